@@ -1,0 +1,36 @@
+#pragma once
+// The one effect bank in memory: 32 effect slots, the comment blocks of the
+// bank file, the working and undo copies of the current effect, the file name.
+#include <cstdint>
+
+constexpr int kEffectWords = 256;  // values, then a 0 at index 255 at the latest
+constexpr int kSlots = 32;
+constexpr int kCommentBlocks = 33;
+constexpr int kCommentLines = 5;
+constexpr int kCommentLineSize = 80;
+constexpr int kCommentStoreSize = 15000;
+
+using Effect = uint16_t[kEffectWords];
+
+struct EffectBank {
+    int16_t effectCount;
+    int16_t currentEffect;
+    int16_t commentCount[kCommentBlocks];
+    char* CommentBuffer;  // 15000 bytes from the pool; line i of block b at 400*b + 80*i
+    Effect slots[kSlots];
+    Effect editBuffer;
+    Effect undoBuffer;
+    char BankFileName[128];
+};
+
+extern EffectBank Bank;
+
+// Text of line i of comment block b.
+char* CommentLine(int block, int line);
+
+void SelectEffect(int n);
+void SaveUndo();
+void CommitEdit();
+void SwapUndo();
+void ClearEffects();
+void CompactEffects(int n);

@@ -1,0 +1,12 @@
+#pragma once
+// The picture the monitor shows: the shown graphics page through the palette
+// (level L as 17 x L) with the text screen in front.
+#include <cstdint>
+#include <string>
+
+struct Machine;
+constexpr int kScreenW = 640, kScreenH = 400;
+
+// rgb: 640 * 400 * 3 bytes, rows from the top.
+void ComposeScreen(Machine& m, uint8_t* rgb);
+bool WritePng(const std::string& path, const uint8_t* rgb, int w = kScreenW, int h = kScreenH);
