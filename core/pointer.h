@@ -9,3 +9,5 @@ void GetPointerPos(int16_t* x, int16_t* y);
 void HidePointer();
 void ShowPointer();
 void WaitFrames(int n);
+// Back to the state at program start: unplaced and hidden.
+void ResetPointerState();

@@ -19,3 +19,21 @@ KitHost* GetKitHost();
 // Ends-the-program requests from outside (SIGTERM, SIGHUP, a closed window);
 // the editor's loops read it and leave through the normal shut-down.
 extern volatile int QuitRequest;
+
+// Retrace timing of the 400-line mode, about 56.42 a second, in timer clock
+// ticks of the machine's clock (2457600 Hz -> 43559, 1996800 Hz -> 35391).
+uint32_t RetracePeriodTicks();
+// Time of the next retrace, in timer clock ticks.
+uint64_t NextRetraceTick();
+// The virtual clock's step: run the machine's timer up to the next retrace,
+// then deliver the retrace (IRQ 2) and the mouse interrupt (vector 15h).
+// Used when no host is set (unit tests) and by the headless host.
+void RunToNextRetrace();
+// Deliver the retrace interrupt and the mouse interrupt now, without moving
+// the machine's time (the window host, whose audio thread owns the time).
+void DeliverRetrace();
+// The mouse interrupt now (after the host changed the mouse device).
+void DeliverMouse();
+// Puts the kit's key, mouse and retrace services back to their state at
+// program start (tests run many programs in one process).
+void ResetInputServices();

@@ -21,6 +21,9 @@ constexpr int kMachinePc98 = 0x20, kMachineAt = 0x10;
 int DetectMachine();
 extern uint32_t RandomSeed;
 int Random();  // 0..32767
+// The calendar time in seconds: the host clock, or the headless host's virtual clock.
+int64_t CalendarTime();
+void SetCalendarClock(int64_t (*clock)());
 
 // ---- Text screen -----------------------------------------------------------
 void ClearTextScreen();
@@ -124,3 +127,6 @@ uint16_t TempAlloc(uint16_t bytes); // a segment, 0xFFF8 when none is left
 void TempRelease(uint16_t segment);
 void* SegmentPointer(uint16_t segment);     // the far pointer segment:0
 uint16_t SegmentOf(const void* p);          // segment + offset / 16 of a pool pointer
+// Empties the pool and gives it this many bytes (a host option; tests).
+void PoolReset(uint32_t bytes);
+constexpr uint32_t kDefaultPoolBytes = 320 * 1024;

@@ -1,0 +1,59 @@
+// The program's entry: banner, machine check, command line, start-up, the
+// editor, shut-down.
+#include "core/entry.h"
+
+#include <cstring>
+
+#include "bank/effect_bank.h"
+#include "core/pointer.h"
+#include "core/startup.h"
+#include "host.h"
+#include "kit.h"
+
+namespace {
+
+// Until the editor's main loop is here, the program waits for ESC.
+void WaitForEscape() {
+    while (!QuitRequest && PollEvent() != 27) {
+    }
+}
+
+uint16_t WaitForKey() {
+    uint16_t code;
+    do code = KeyAvailable() ? ReadKey() : 0;
+    while (code == 0 && !QuitRequest);
+    return code;
+}
+
+}  // namespace
+
+int JubeMain(int argc, char** argv) {
+    // Fresh program state, as a newly loaded program has it.
+    std::memset(&Bank, 0, sizeof Bank);
+    LcdOption = 0;
+    LcdPalette = 0;
+    MarkerSlot = -1;
+    ResetPointerState();
+
+    PutDosString("\r\njube95 (Ver 0.16)  made by the JUBE team\r\n");
+    int flags = DetectMachine();
+    if (flags & kMachineAt) {
+        PutDosString("\r\nInvalid machine. This program for PC9801.\r\n");
+        return 10;
+    }
+    if (!(flags & kMachinePc98)) {
+        PutDosString("\r\nUnknown machine. This program for PC9801.\r\n");
+        return 11;
+    }
+    PutDosString("for PC9801 seriese.\r\n");
+    if (ParseCommandLine(argc, argv) != 0) return 1;
+    if (StartUp() != 0) {
+        PutDosString("\r\n<hit any key>\r\n");
+        WaitForKey();
+        ShutDown();
+        return 0;
+    }
+    WaitForEscape();
+    ShutDown();
+    return 0;
+}

@@ -1,0 +1,96 @@
+// The single input poll and the mouse pointer. The pointer is a pattern drawn
+// straight into graphics memory over a saved 3-byte x 16-line block.
+#include "core/pointer.h"
+
+#include "kit.h"
+
+int16_t PointerShape = 63;
+
+namespace {
+
+int16_t PointerX = -1, PointerY = -1;
+int16_t LastButtons = 0;
+int16_t PointerHideCount = 1;
+int16_t SavedColumn = 0, SavedLine = 0;
+uint8_t PointerSaveBuffer[192];
+
+}  // namespace
+
+void ResetPointerState() {
+    PointerX = PointerY = -1;
+    LastButtons = 0;
+    PointerHideCount = 1;
+    PointerShape = 63;
+}
+
+void GetPointerPos(int16_t* x, int16_t* y) {
+    if (x) *x = PointerX;
+    if (y) *y = PointerY;
+}
+
+void ShowPointer() {
+    if (PointerHideCount <= 0) {
+        PointerHideCount = 0;
+        return;
+    }
+    if (--PointerHideCount > 0) return;
+    SavedColumn = PointerX > 616 ? 77 : int16_t(PointerX >> 3);
+    SavedLine = PointerY > 384 ? 384 : PointerY;
+    SaveBlock(SavedColumn, SavedLine, SavedColumn + 2, SavedLine + 15, PointerSaveBuffer);
+    PutPattern(PointerX, PointerY, PointerShape);
+}
+
+void HidePointer() {
+    if (PointerHideCount <= 0) {
+        WaitVsync();
+        WaitVsync();
+        RestoreBlock(SavedColumn, SavedLine, SavedColumn + 2, SavedLine + 15, PointerSaveBuffer);
+        PointerHideCount = 0;
+    }
+    ++PointerHideCount;
+}
+
+void WaitFrames(int n) {
+    for (int i = 0; i < n; ++i) WaitVsync();
+}
+
+uint16_t PollEvent() {
+    if (PointerX == -1 && PointerY == -1) {
+        DisableInterrupts();
+        int16_t x = MouseX, y = MouseY;
+        EnableInterrupts();
+        PointerX = x;
+        PointerY = y;
+        ShowPointer();
+    }
+    uint16_t event;
+    uint16_t code = KeyAvailable() ? ReadKey() : 0;
+    if (code != 0) {
+        event = code;
+    } else {
+        DisableInterrupts();
+        int16_t x = MouseX, y = MouseY, b = MouseButtons;
+        EnableInterrupts();
+        if (x == PointerX && y == PointerY && b == LastButtons) return 0;
+        event = uint16_t(b | 0x4000);
+        if (b != LastButtons) {
+            if ((LastButtons & 1) && !(b & 1)) event |= 0x20;
+            else if (!(LastButtons & 1) && (b & 1)) event |= 0x10;
+            if ((LastButtons & 2) && !(b & 2)) event |= 0x80;
+            else if (!(LastButtons & 2) && (b & 2)) event |= 0x40;
+            LastButtons = b;
+        }
+        if (x != PointerX || y != PointerY) {
+            event |= 0x04;
+            HidePointer();
+            PointerX = x;
+            PointerY = y;
+            ShowPointer();
+        }
+    }
+    int s = ShiftState();
+    if (s & 0x01) event |= 0x0200;
+    if (s & 0x08) event |= 0x1000;
+    if (s & 0x10) event |= 0x2000;
+    return event;
+}

@@ -1,0 +1,141 @@
+// Start-up takes over the text and graphics screens, the keys, the break key,
+// the retrace interrupt, the mouse and the timer; shut-down gives them back.
+#include "core/startup.h"
+
+#include <cstring>
+
+#include "bank/effect_bank.h"
+#include "core/change_extension.h"
+#include "core/pointer.h"
+#include "kit.h"
+#include "sound/bgm.h"
+
+char ProgramPath[kHostPathSize];
+int16_t LcdOption = 0;
+int16_t MarkerSlot = -1;
+
+// "メモリが取得出来ません"
+static const char kNoMemory[] = "\x83\x81\x83\x82\x83\x8a\x82\xaa\x8e\xe6\x93\xbe\x8f\x6f\x97\x88\x82\xdc\x82\xb9\x82\xf1";
+
+int ParseCommandLine(int argc, char** argv) {
+    Bank.BankFileName[0] = '\0';
+    std::strncpy(ProgramPath, argv[0], sizeof ProgramPath - 1);
+    ProgramPath[sizeof ProgramPath - 1] = '\0';
+    for (int i = 1; i < argc; ++i) {
+        const char* w = argv[i];
+        // A '/' word is a switch only when it is two characters long, so
+        // that absolute host paths name banks.
+        bool sw = w[0] == '-' || (w[0] == '/' && w[1] && !w[2]);
+        if (sw) {
+            if ((w[1] | 0x60) == 'n') LcdOption = 1;
+            continue;
+        }
+        if (std::strlen(w) >= sizeof Bank.BankFileName) {
+            PutDosString("Bank file name too long (127 bytes at most).\r\n");
+            return 1;
+        }
+        std::strcpy(Bank.BankFileName, w);
+    }
+    return 0;
+}
+
+void ResetEgcPlanes() {
+    if (!(PeekBios(0x054D) & 0x40)) return;
+    outp(0x7C, 0x80);
+    outp(0x6A, 0x07);
+    outp(0x6A, 0x05);
+    outpw(0x04A0, 0xFFF0);
+    outp(0x6A, 0x04);
+    outp(0x6A, 0x06);
+    outp(0x7C, 0x00);
+}
+
+void* FarAlloc(uint16_t bytes) {
+    uint16_t seg = MemAlloc(bytes);
+    if (!seg) {
+        PutText(1, 24, kNoMemory, 1);
+        return nullptr;
+    }
+    return SegmentPointer(seg);
+}
+
+void FarFree(void* p) { MemFree(SegmentOf(p)); }
+
+static void DiscardKeys() {
+    uint16_t code;
+    do code = KeyAvailable() ? ReadKey() : 0;
+    while (code != 0);
+}
+
+int StartUp() {
+    static char PatternFileName[kHostPathSize + 8];
+    ChangeExtension(PatternFileName, ProgramPath, "BFT");
+    SaveTextScreen(1);
+    SetTextLines(25);
+    SetTextMode(0xD190);
+    HideFunctionRow();
+    HideCursor();
+    ClearTextScreen();
+    SetBiosFlag();
+    IgnoreBreak();
+    SaveGraphicsPages(1);
+    ResetEgcPlanes();
+    GraphicsStart();
+    VsyncStart();
+    InstallKeyCodes();
+    // Cursor and editing keys give the same codes with SHIFT or CTRL held.
+    for (int i = 0; i < kEditKeys; ++i) {
+        EditKeyTable[EditRowShift][i] = EditKeyTable[EditRowPlain][i];
+        EditKeyTable[EditRowCtrl][i] = EditKeyTable[EditRowPlain][i];
+    }
+    MouseInit();
+    MouseStart(1);
+    MouseSpeed(8, 8);
+    MouseRange(0, 0, 639, 399);
+    MouseMoveTo(320, 200);
+    int count = LoadPatternFile(PatternFileName);
+    if (count < 1 || count > 511) {
+        PutDosString("BFNT+ file error !!\r\n");
+        return 1;
+    }
+    if (bgm_init(1024) != 0) {
+        PutDosString("bgm_init error !!\r\n");
+        return 1;
+    }
+    PointerShape = 63;
+    MarkerSlot = int16_t(CreateSpriteSlot(61));
+    if (LcdOption == 1) LcdPalette = 1;
+    ApplyPalette();
+    GraphicsShow();
+    RandomSeed = uint32_t(CalendarTime()) & 0xFFFFu;
+    // An editor without the comment store would save banks stripped of
+    // their comment lines, so start-up stops here.
+    Bank.CommentBuffer = static_cast<char*>(FarAlloc(kCommentStoreSize));
+    if (!Bank.CommentBuffer) return 1;
+    DiscardKeys();
+    PollEvent();
+    return 0;
+}
+
+void ShutDown() {
+    if (Bank.CommentBuffer) {
+        FarFree(Bank.CommentBuffer);
+        Bank.CommentBuffer = nullptr;
+    }
+    WaitVsync();
+    outp(0xA6, 0);
+    ClearGraphics();
+    outp(0xA4, 0);
+    bgm_term();
+    MouseStop();
+    VsyncStop();
+    DiscardKeys();
+    RestoreKeyCodes();
+    RestoreGraphicsPages();
+    DefaultPalette();
+    GraphicsEnd();
+    ClearBiosFlag();
+    AllowBreak();
+    RestoreTextScreen();
+    ShowCursor();
+}

@@ -1,0 +1,17 @@
+#pragma once
+// The program's life: the command line, start-up and shut-down.
+#include <cstdint>
+
+constexpr int kHostPathSize = 4096;  // host paths are longer than DOS's 128 bytes
+
+extern char ProgramPath[kHostPathSize];
+extern int16_t LcdOption;
+extern int16_t MarkerSlot;  // the sprite slot of the current effect box's highlight
+
+// 0, or 1 when a bank name is too long for the bank (the message is out).
+int ParseCommandLine(int argc, char** argv);
+int StartUp();
+void ShutDown();
+void ResetEgcPlanes();
+void* FarAlloc(uint16_t bytes);
+void FarFree(void* p);
