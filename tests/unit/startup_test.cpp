@@ -1,0 +1,218 @@
+// The program's life in one process: the machine check, the command line,
+// and a start-up whose shut-down gives every piece of the machine back.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bank/effect_bank.h"
+#include "core/entry.h"
+#include "core/startup.h"
+#include "host.h"
+#include "kit.h"
+#include "machine.h"
+
+namespace {
+
+// A host on the virtual clock that runs a callback at each idle poll.
+struct TestHost : KitHost {
+    std::function<void(int)> onIdle;
+    int idles = 0;
+    void Idle() override {
+        if (onIdle) onIdle(++idles);
+        RunToNextRetrace();
+    }
+    void WaitRetrace() override { RunToNextRetrace(); }
+};
+
+void DummyHandler() {}
+void OtherHandler() {}
+
+int Run(std::vector<std::string> words) {
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    return JubeMain(int(argv.size()), argv.data());
+}
+
+std::string ProgramInBuild() { return std::string(JUBE_BUILD_DIR) + "/jube"; }
+
+struct StartUpTest : ::testing::Test {
+    TestHost host;
+    void SetUp() override {
+        gMachine.reset();
+        ResetInputServices();
+        PoolReset(kDefaultPoolBytes);
+        SetKitHost(&host);
+    }
+    void TearDown() override { SetKitHost(nullptr); }
+    void PressEscAt(int idle) {
+        host.onIdle = [idle](int n) {
+            if (n == idle) gMachine.keyboard.push({Scan::Esc, 0x1B});
+        };
+    }
+};
+
+TEST_F(StartUpTest, RefusesOtherMachinesBeforeTouchingAnything) {
+    struct { MachineKind kind; int code; } cases[] = {{MachineKind::At, 10}, {MachineKind::Unknown, 11}};
+    for (auto c : cases) {
+        gMachine.reset(c.kind);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(Run({ProgramInBuild()}), c.code);
+        std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find(c.code == 10 ? "\r\nInvalid machine. This program for PC9801.\r\n"
+                                        : "\r\nUnknown machine. This program for PC9801.\r\n"),
+                  std::string::npos);
+        EXPECT_EQ(out.find("for PC9801 seriese."), std::string::npos);
+        EXPECT_EQ(gMachine.vectors[0x0A].load(), nullptr);
+        EXPECT_EQ(gMachine.pic.mask, 0xFF);
+    }
+}
+
+TEST_F(StartUpTest, CommandLineNamesTheLastBankAndSetsTheLcdSwitch) {
+    struct Case { std::vector<std::string> words; const char* bank; int lcd; };
+    const Case cases[] = {
+        {{"jube"}, "", 0},
+        {{"jube", "A.JUB", "B.JUB"}, "B.JUB", 0},
+        {{"jube", "-x", "A.JUB"}, "A.JUB", 0},
+        {{"jube", "/N"}, "", 1},
+        {{"jube", "-n"}, "", 1},
+        {{"jube", "-nx"}, "", 1},
+        {{"jube", "-"}, "", 0},
+        {{"jube", "/x"}, "", 0},
+        {{"jube", "/home/u/A.JUB"}, "/home/u/A.JUB", 0},
+        {{"jube", "/n", "/tmp/B.JUB"}, "/tmp/B.JUB", 1},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> w = c.words;
+        std::vector<char*> argv;
+        for (auto& s : w) argv.push_back(s.data());
+        LcdOption = 0;
+        ASSERT_EQ(ParseCommandLine(int(argv.size()), argv.data()), 0);
+        EXPECT_STREQ(Bank.BankFileName, c.bank) << c.words.back();
+        EXPECT_EQ(LcdOption, c.lcd) << c.words.back();
+        EXPECT_STREQ(ProgramPath, "jube");
+    }
+}
+
+TEST_F(StartUpTest, RefusesABankNameLongerThan127Bytes) {
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(Run({ProgramInBuild(), std::string(128, 'A')}), 1);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("too long"), std::string::npos);
+    EXPECT_EQ(gMachine.vectors[0x0A].load(), nullptr);  // nothing was set up
+    std::vector<std::string> ok = {"jube", std::string(127, 'A')};
+    std::vector<char*> argv = {ok[0].data(), ok[1].data()};
+    EXPECT_EQ(ParseCommandLine(2, argv.data()), 0);
+    EXPECT_EQ(std::strlen(Bank.BankFileName), 127u);
+}
+
+TEST_F(StartUpTest, ResetsTheExtendedChargerOnlyWhenPresent) {
+    ResetEgcPlanes();
+    std::vector<std::pair<int, int>> got;
+    for (auto w : gMachine.egc.writes) got.push_back({w.port, w.value});
+    std::vector<std::pair<int, int>> want = {{0x6A, 7}, {0x6A, 5}, {0x4A0, 0xFFF0}, {0x6A, 4}, {0x6A, 6}};
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(gMachine.grcg.mode, 0);
+    gMachine.reset();
+    gMachine.lowMem[0x054D] = 0;
+    ResetEgcPlanes();
+    EXPECT_TRUE(gMachine.egc.writes.empty());
+}
+
+TEST_F(StartUpTest, ShutDownGivesBackEverythingStartUpTook) {
+    // The machine as DOS leaves it: a timer handler, a break handler, text on screen.
+    gMachine.vectors[0x08].store(DummyHandler);
+    gMachine.vectors[0x23].store(OtherHandler);
+    gMachine.pic.mask = 0xB8;
+    gMachine.lowMem[0x0500] = 0x01;
+    PutText(0, 0, "A>dir", 0xE1);
+    gMachine.tvram.cursorCol = 5;
+    gMachine.tvram.cursorRow = 7;
+    Machine before;  // a copy of what the test compares
+    std::memcpy(before.tvram.code, gMachine.tvram.code, sizeof before.tvram.code);
+    std::memcpy(before.tvram.attr, gMachine.tvram.attr, sizeof before.tvram.attr);
+    std::memcpy(before.keyboard.softKeys, gMachine.keyboard.softKeys, sizeof before.keyboard.softKeys);
+    uint16_t tableBefore[4][kEditKeys];
+    std::memcpy(tableBefore, EditKeyTable, sizeof tableBefore);
+    std::vector<InterruptHandler> vectorsBefore;
+    for (auto& v : gMachine.vectors) vectorsBefore.push_back(v.load());
+    struct sigaction sigBefore;
+    sigaction(SIGINT, nullptr, &sigBefore);
+
+    bool sawRunning = false;
+    host.onIdle = [&](int n) {
+        if (n == 2) {
+            // While the editor runs, every piece is taken over.
+            sawRunning = true;
+            EXPECT_NE(gMachine.vectors[0x08].load(), DummyHandler);
+            EXPECT_NE(gMachine.vectors[0x0A].load(), nullptr);
+            EXPECT_NE(gMachine.vectors[0x15].load(), nullptr);
+            EXPECT_NE(gMachine.vectors[0x23].load(), OtherHandler);
+            EXPECT_EQ(gMachine.pic.mask & 0x05, 0);
+            EXPECT_EQ(gMachine.lowMem[0x0500], 0x21);
+            struct sigaction now;
+            sigaction(SIGINT, nullptr, &now);
+            EXPECT_EQ(now.sa_handler, SIG_IGN);
+            EXPECT_FALSE(gMachine.tvram.functionRowShown);
+            gMachine.keyboard.push({Scan::Esc, 0x1B});
+        }
+    };
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(Run({ProgramInBuild()}), 0);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(sawRunning) << out;
+    EXPECT_EQ(out.find("error"), std::string::npos) << out;
+
+    for (int i = 0; i < 256; ++i) EXPECT_EQ(gMachine.vectors[i].load(), vectorsBefore[i]) << "vector " << i;
+    EXPECT_EQ(gMachine.pic.mask, 0xB8);
+    EXPECT_EQ(gMachine.lowMem[0x0500], 0x01);
+    EXPECT_EQ(std::memcmp(before.keyboard.softKeys, gMachine.keyboard.softKeys, sizeof before.keyboard.softKeys), 0);
+    EXPECT_EQ(std::memcmp(tableBefore, EditKeyTable, sizeof tableBefore), 0);
+    EXPECT_EQ(std::memcmp(before.tvram.code, gMachine.tvram.code, sizeof before.tvram.code), 0);
+    EXPECT_EQ(std::memcmp(before.tvram.attr, gMachine.tvram.attr, sizeof before.tvram.attr), 0);
+    EXPECT_EQ(gMachine.tvram.cursorCol, 5);
+    EXPECT_EQ(gMachine.tvram.cursorRow, 7);
+    EXPECT_TRUE(gMachine.tvram.functionRowShown);
+    EXPECT_TRUE(gMachine.tvram.cursorShown);
+    struct sigaction sigAfter;
+    sigaction(SIGINT, nullptr, &sigAfter);
+    EXPECT_EQ(sigAfter.sa_handler, sigBefore.sa_handler);
+    EXPECT_FALSE(gMachine.sysport.buzzer_on());
+    EXPECT_EQ(Bank.CommentBuffer, nullptr);
+}
+
+TEST_F(StartUpTest, WithoutRoomForTheCommentStoreStartUpStopsAfterAKey) {
+    PoolReset(24 * 1024);  // room for the text screen, patterns and player, not for 15000 bytes
+    bool sawMessage = false;
+    host.onIdle = [&](int n) {
+        if (n == 3) {
+            // "メモリが取得出来ません" at column 1 of row 24
+            EXPECT_EQ(gMachine.tvram.code[24][0], 0x20);
+            EXPECT_NE(gMachine.tvram.code[24][1], 0x20);
+            sawMessage = true;
+            gMachine.keyboard.push({Scan::Char, 'a'});
+        }
+    };
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(Run({ProgramInBuild()}), 0);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(sawMessage);
+    EXPECT_NE(out.find("\r\n<hit any key>\r\n"), std::string::npos);
+    EXPECT_EQ(gMachine.keyboard.count, 0);  // the key was taken by the wait
+    EXPECT_EQ(gMachine.vectors[0x0A].load(), nullptr);
+}
+
+TEST_F(StartUpTest, AMissingPatternFileStopsStartUp) {
+    PressEscAt(3);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(Run({"/nonexistent/dir/jube"}), 0);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("BFNT+ file error !!\r\n\r\n<hit any key>\r\n"), std::string::npos) << out;
+    EXPECT_EQ(gMachine.vectors[0x0A].load(), nullptr);
+    EXPECT_EQ(gMachine.lowMem[0x0500] & 0x20, 0);
+}
+
+}  // namespace
