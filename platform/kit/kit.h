@@ -70,6 +70,7 @@ void DefaultPalette();
 void ApplyPalette();
 extern uint8_t Palette[16][3];  // red, green, blue levels 0-15, the palette ApplyPalette shows
 extern int LcdPalette;
+extern int EmsPresent;  // 1 when expanded memory is there (a host option), else 0
 
 // ---- Drawing ---------------------------------------------------------------
 void GrcgSetColor(int mode, int colour);
@@ -93,6 +94,9 @@ void PutPattern(int x, int y, int pattern);
 int CreateSpriteSlot(int pattern);
 void PutSprite(int x, int y, int slot);
 void RemoveSprite(int x, int y, int slot);
+// Forgets every pattern and sprite slot and frees their pool blocks (tests;
+// run it before a PoolReset).
+void ResetPatterns();
 
 // ---- Mouse -----------------------------------------------------------------
 void MouseInit();
@@ -109,7 +113,11 @@ int FileOpenRead(const char* name);
 int FileCreate(const char* name);
 int FileDelete(const char* name);
 void FileClose();
-int FileGetc();  // a byte 0-255, or -1 at the end of the file or on a read error
+// Non-zero when the file that the last FileClose closed was being written and
+// is not whole on disk (a write to it, or writing out its buffer, failed).
+int FileCloseFailed();
+constexpr int kFileEnd = -1, kFileReadError = -2;
+int FileGetc();  // a byte 0-255, kFileEnd at the end of the file, kFileReadError on a read error
 int FileWrite(const void* data, uint16_t count);
 int FileRename(const char* oldName, const char* newName);
 void SetDta(void* area);

@@ -3,8 +3,10 @@
 
 // Text screen: 80 x 25 cells, a character code and an attribute each.
 // Attribute: bit 0 shown, 1 blink, 2 reverse, 3 underline, 5 blue, 6 red, 7 green.
-// A full-width character stores its JIS code in both of its cells; the right
-// cell carries bit 0x8000 so the two halves can be told apart.
+// A half-width character's cell holds its JIS X 0201 byte (0x00-0xFF). A
+// full-width character stores its JIS X 0208 code, (row + 0x20) << 8 |
+// (cell + 0x20), in both of its cells; the right cell carries bit 0x8000 so
+// the two halves can be told apart. A code above 0xFF is thus full-width.
 struct TextMemory {
     static constexpr int kCols = 80;
     static constexpr int kRows = 25;

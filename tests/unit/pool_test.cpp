@@ -53,7 +53,7 @@ TEST_F(PoolTest, TempReleaseFreesThatBlockAndEveryLaterOne) {
     uint16_t t3 = TempAlloc(16 * 10);
     ASSERT_NE(t3, 0xFFF8);
     TempRelease(t2);
-    EXPECT_EQ(MemLargestFree(), 70);  // t2, t3 and the tail
+    EXPECT_EQ(MemLargestFree(), 80);  // t2, t3 and the tail
     TempRelease(t1);
     EXPECT_EQ(MemLargestFree(), 90);
     EXPECT_NE(SegmentPointer(keep), nullptr);

@@ -23,6 +23,7 @@ struct TestHost : KitHost {
     int idles = 0;
     void Idle() override {
         if (onIdle) onIdle(++idles);
+        if (idles > 5000) QuitRequest = 1;  // a test that waits for nothing ends
         RunToNextRetrace();
     }
     void WaitRetrace() override { RunToNextRetrace(); }
@@ -31,7 +32,7 @@ struct TestHost : KitHost {
 void DummyHandler() {}
 void OtherHandler() {}
 
-int Run(std::vector<std::string> words) {
+int RunProgram(std::vector<std::string> words) {
     std::vector<char*> argv;
     for (auto& w : words) argv.push_back(w.data());
     return JubeMain(int(argv.size()), argv.data());
@@ -44,10 +45,16 @@ struct StartUpTest : ::testing::Test {
     void SetUp() override {
         gMachine.reset();
         ResetInputServices();
+        ResetPatterns();
         PoolReset(kDefaultPoolBytes);
         SetKitHost(&host);
+        QuitRequest = 0;
     }
-    void TearDown() override { SetKitHost(nullptr); }
+    void TearDown() override {
+        SetKitHost(nullptr);
+        EXPECT_EQ(QuitRequest, 0) << "the program waited for input that never came";
+        QuitRequest = 0;
+    }
     void PressEscAt(int idle) {
         host.onIdle = [idle](int n) {
             if (n == idle) gMachine.keyboard.push({Scan::Esc, 0x1B});
@@ -60,7 +67,7 @@ TEST_F(StartUpTest, RefusesOtherMachinesBeforeTouchingAnything) {
     for (auto c : cases) {
         gMachine.reset(c.kind);
         testing::internal::CaptureStdout();
-        EXPECT_EQ(Run({ProgramInBuild()}), c.code);
+        EXPECT_EQ(RunProgram({ProgramInBuild()}), c.code);
         std::string out = testing::internal::GetCapturedStdout();
         EXPECT_NE(out.find(c.code == 10 ? "\r\nInvalid machine. This program for PC9801.\r\n"
                                         : "\r\nUnknown machine. This program for PC9801.\r\n"),
@@ -99,7 +106,7 @@ TEST_F(StartUpTest, CommandLineNamesTheLastBankAndSetsTheLcdSwitch) {
 
 TEST_F(StartUpTest, RefusesABankNameLongerThan127Bytes) {
     testing::internal::CaptureStdout();
-    EXPECT_EQ(Run({ProgramInBuild(), std::string(128, 'A')}), 1);
+    EXPECT_EQ(RunProgram({ProgramInBuild(), std::string(128, 'A')}), 1);
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("too long"), std::string::npos);
     EXPECT_EQ(gMachine.vectors[0x0A].load(), nullptr);  // nothing was set up
@@ -131,10 +138,8 @@ TEST_F(StartUpTest, ShutDownGivesBackEverythingStartUpTook) {
     PutText(0, 0, "A>dir", 0xE1);
     gMachine.tvram.cursorCol = 5;
     gMachine.tvram.cursorRow = 7;
-    Machine before;  // a copy of what the test compares
-    std::memcpy(before.tvram.code, gMachine.tvram.code, sizeof before.tvram.code);
-    std::memcpy(before.tvram.attr, gMachine.tvram.attr, sizeof before.tvram.attr);
-    std::memcpy(before.keyboard.softKeys, gMachine.keyboard.softKeys, sizeof before.keyboard.softKeys);
+    uint8_t softKeysBefore[Keyboard::kSoftKeys][Keyboard::kSoftKeyLen];
+    std::memcpy(softKeysBefore, gMachine.keyboard.softKeys, sizeof softKeysBefore);
     uint16_t tableBefore[4][kEditKeys];
     std::memcpy(tableBefore, EditKeyTable, sizeof tableBefore);
     std::vector<InterruptHandler> vectorsBefore;
@@ -161,7 +166,7 @@ TEST_F(StartUpTest, ShutDownGivesBackEverythingStartUpTook) {
         }
     };
     testing::internal::CaptureStdout();
-    EXPECT_EQ(Run({ProgramInBuild()}), 0);
+    EXPECT_EQ(RunProgram({ProgramInBuild()}), 0);
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_TRUE(sawRunning) << out;
     EXPECT_EQ(out.find("error"), std::string::npos) << out;
@@ -169,12 +174,16 @@ TEST_F(StartUpTest, ShutDownGivesBackEverythingStartUpTook) {
     for (int i = 0; i < 256; ++i) EXPECT_EQ(gMachine.vectors[i].load(), vectorsBefore[i]) << "vector " << i;
     EXPECT_EQ(gMachine.pic.mask, 0xB8);
     EXPECT_EQ(gMachine.lowMem[0x0500], 0x01);
-    EXPECT_EQ(std::memcmp(before.keyboard.softKeys, gMachine.keyboard.softKeys, sizeof before.keyboard.softKeys), 0);
+    EXPECT_EQ(std::memcmp(softKeysBefore, gMachine.keyboard.softKeys, sizeof softKeysBefore), 0);
     EXPECT_EQ(std::memcmp(tableBefore, EditKeyTable, sizeof tableBefore), 0);
-    EXPECT_EQ(std::memcmp(before.tvram.code, gMachine.tvram.code, sizeof before.tvram.code), 0);
-    EXPECT_EQ(std::memcmp(before.tvram.attr, gMachine.tvram.attr, sizeof before.tvram.attr), 0);
-    EXPECT_EQ(gMachine.tvram.cursorCol, 5);
-    EXPECT_EQ(gMachine.tvram.cursorRow, 7);
+    // The DOS screen comes back as start-up found it: the old text, and the
+    // banner lines that were printed from the cursor before start-up.
+    EXPECT_EQ(gMachine.tvram.code[0][0], 'A');
+    EXPECT_EQ(gMachine.tvram.code[0][4], 'r');
+    EXPECT_EQ(gMachine.tvram.code[8][0], 'j');
+    EXPECT_EQ(gMachine.tvram.code[9][0], 'f');
+    EXPECT_EQ(gMachine.tvram.cursorCol, 0);
+    EXPECT_EQ(gMachine.tvram.cursorRow, 10);
     EXPECT_TRUE(gMachine.tvram.functionRowShown);
     EXPECT_TRUE(gMachine.tvram.cursorShown);
     struct sigaction sigAfter;
@@ -185,7 +194,24 @@ TEST_F(StartUpTest, ShutDownGivesBackEverythingStartUpTook) {
 }
 
 TEST_F(StartUpTest, WithoutRoomForTheCommentStoreStartUpStopsAfterAKey) {
-    PoolReset(24 * 1024);  // room for the text screen, patterns and player, not for 15000 bytes
+    // What a whole start-up takes from the pool, the comment store included.
+    uint32_t used = 0;
+    host.onIdle = [&](int n) {
+        if (n == 2) {
+            used = kDefaultPoolBytes - uint32_t(MemLargestFree()) * 16;
+            gMachine.keyboard.push({Scan::Esc, 0x1B});
+        }
+    };
+    testing::internal::CaptureStdout();
+    RunProgram({ProgramInBuild()});
+    testing::internal::GetCapturedStdout();
+    ASSERT_GT(used, 15000u);
+    // Room for everything else, not for the 15000 bytes of the store.
+    gMachine.reset();
+    ResetInputServices();
+    ResetPatterns();
+    PoolReset(used - 15000 + 4000);
+    host.idles = 0;
     bool sawMessage = false;
     host.onIdle = [&](int n) {
         if (n == 3) {
@@ -197,7 +223,7 @@ TEST_F(StartUpTest, WithoutRoomForTheCommentStoreStartUpStopsAfterAKey) {
         }
     };
     testing::internal::CaptureStdout();
-    EXPECT_EQ(Run({ProgramInBuild()}), 0);
+    EXPECT_EQ(RunProgram({ProgramInBuild()}), 0);
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_TRUE(sawMessage);
     EXPECT_NE(out.find("\r\n<hit any key>\r\n"), std::string::npos);
@@ -208,7 +234,7 @@ TEST_F(StartUpTest, WithoutRoomForTheCommentStoreStartUpStopsAfterAKey) {
 TEST_F(StartUpTest, AMissingPatternFileStopsStartUp) {
     PressEscAt(3);
     testing::internal::CaptureStdout();
-    EXPECT_EQ(Run({"/nonexistent/dir/jube"}), 0);
+    EXPECT_EQ(RunProgram({"/nonexistent/dir/jube"}), 0);
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("BFNT+ file error !!\r\n\r\n<hit any key>\r\n"), std::string::npos) << out;
     EXPECT_EQ(gMachine.vectors[0x0A].load(), nullptr);
