@@ -1,0 +1,29 @@
+#pragma once
+// Loading a bank file into the bank, and saving the bank with the previous
+// file kept as a backup (extension BAK).
+
+// 0 loaded; 1 the file does not exist; 3 it cannot be opened; 4 it cannot be
+// read into the bank. Paints the bank title when loaded.
+int LoadBank(const char* name);
+// 0 saved; 1 an old backup cannot be deleted; 2 the file cannot be given the
+// backup name; 3 the file cannot be created; 11-14 a write failed. Paints
+// the bank title when saved.
+int SaveBank(const char* name);
+// Paints text into the title strip of the title bar, clipped to the strip.
+void ShowBankTitle(const char* text);
+
+// The file work of LoadBank and SaveBank without the painting, for a caller
+// without a screen (jubetool): the same results and messages. A failed load
+// leaves the bank as it was; a failed save leaves the bank as it was and the
+// disk with the bank's file under its own name, as before the save.
+int LoadBankFile(const char* name);
+int SaveBankFile(const char* name);
+
+// The Shift-JIS message that a failed load or save shows on row 23 for its
+// result (a failed open shows the name before it), or nullptr.
+const char* LoadMessage(int result);
+const char* SaveMessage(int result);
+
+// The bank title "[(%2d):%-40s]" of count effects under name.
+constexpr int kBankTitleSize = 160;
+void MakeBankTitle(char* title, int count, const char* name);

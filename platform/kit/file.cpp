@@ -1,0 +1,386 @@
+// The file services: MS-DOS's one-file calls over the host file system.
+// Names are Shift-JIS; they reach the host in UTF-8, with '\' and '/' both
+// separating directories, and a part of a name that has no exact match takes
+// the entry of its directory that matches it ignoring ASCII case.
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "file_fault.h"
+#include "kit.h"
+#include "sjis.h"
+
+uint8_t* FileBuffer = nullptr;
+uint16_t FileBufferSize = 0;
+
+namespace {
+
+// The one open file. A buffer, when the caller set one before opening, holds
+// bytes read ahead or bytes not yet written.
+struct OpenFile {
+    int fd = -1;
+    bool writing = false;
+    uint8_t* buffer = nullptr;
+    uint16_t size = 0;
+    uint16_t used = 0;  // bytes waiting to be written
+    uint16_t pos = 0;   // next byte to hand out, of those up to end (reading)
+    uint16_t end = 0;
+    bool readError = false;
+    bool writeError = false;
+};
+
+OpenFile Open;
+int LastCloseFailed = 0;
+
+int FailWriteAt = 0, FailReadAt = 0;
+bool FailCloseFlush = false;
+
+uint8_t* Dta = nullptr;
+
+struct Found {
+    std::string name;  // Shift-JIS, at most 12 bytes
+    uint8_t attribute;
+    uint16_t time, date;
+    uint32_t size;
+};
+std::vector<Found> Listing;
+size_t ListingNext = 0;
+
+int Upper(unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
+
+bool EqualIgnoringCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (Upper(a[i]) != Upper(b[i])) return false;
+    return true;
+}
+
+// The host spelling of a Shift-JIS name, or false when it has none.
+bool HostSpelling(const char* name, std::string& path) {
+    if (!name || !*name) return false;
+    path = SjisToUtf8(name);
+    if (path.find("\xEF\xBF\xBD") != std::string::npos) return false;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return true;
+}
+
+// The entry of dir that matches part ignoring ASCII case (the first in byte
+// order when several do), or "" when none does.
+std::string MatchInDirectory(const std::string& dir, const std::string& part) {
+    DIR* d = opendir(dir.c_str());
+    if (!d) return "";
+    std::string best;
+    while (dirent* e = readdir(d)) {
+        std::string n = e->d_name;
+        if (EqualIgnoringCase(n, part) && (best.empty() || n < best)) best = n;
+    }
+    closedir(d);
+    return best;
+}
+
+// The host path that a DOS name opens.
+std::string Resolve(const std::string& path) {
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0) return path;
+    std::string out;
+    size_t i = 0;
+    if (path[0] == '/') {
+        out = "/";
+        i = 1;
+    }
+    while (i <= path.size()) {
+        size_t j = path.find('/', i);
+        if (j == std::string::npos) j = path.size();
+        std::string part = path.substr(i, j - i);
+        if (!part.empty() && part != "." && part != ".." && stat((out + part).c_str(), &st) != 0) {
+            std::string match = MatchInDirectory(out.empty() ? "." : out, part);
+            if (!match.empty()) part = match;
+        }
+        out += part;
+        if (j < path.size()) out += '/';
+        i = j + 1;
+    }
+    return out;
+}
+
+// Resolves a name; st is filled when the host file exists.
+bool Locate(const char* name, std::string& host, struct stat& st, bool& exists) {
+    if (!HostSpelling(name, host)) return false;
+    host = Resolve(host);
+    exists = stat(host.c_str(), &st) == 0;
+    return true;
+}
+
+// Whether the user may change the file, as DOS's read-only attribute says it:
+// for root, whose writes the mode does not stop, a file nobody may write.
+bool Writable(const std::string& host, const struct stat& st) {
+    if (geteuid() == 0) return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+    return access(host.c_str(), W_OK) == 0;
+}
+
+bool WriteAll(int fd, const uint8_t* p, size_t n) {
+    while (n > 0) {
+        ssize_t w = write(fd, p, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        p += w;
+        n -= size_t(w);
+    }
+    return true;
+}
+
+bool FlushBuffer() {
+    bool ok = WriteAll(Open.fd, Open.buffer, Open.used);
+    Open.used = 0;
+    if (!ok) Open.writeError = true;
+    return ok;
+}
+
+// The number of bytes read, kFileEnd, or kFileReadError.
+int ReadSome(uint8_t* p, size_t n) {
+    for (;;) {
+        ssize_t r = read(Open.fd, p, n);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) return kFileReadError;
+        return r == 0 ? kFileEnd : int(r);
+    }
+}
+
+int StartFile(int fd, bool writing) {
+    if (fd < 0) return 0;
+    Open = OpenFile{};
+    Open.fd = fd;
+    Open.writing = writing;
+    if (FileBuffer && FileBufferSize) {
+        Open.buffer = FileBuffer;
+        Open.size = FileBufferSize;
+    }
+    return 1;
+}
+
+bool Matches(const char* pattern, const char* name) {
+    if (!*pattern) return !*name;
+    if (*pattern == '*') return Matches(pattern + 1, name) || (*name && Matches(pattern, name + 1));
+    if (!*name) return false;
+    if (*pattern != '?' && Upper(*pattern) != Upper(*name)) return false;
+    return Matches(pattern + 1, name + 1);
+}
+
+void DosStamp(time_t t, uint16_t& time, uint16_t& date) {
+    struct tm tm;
+    localtime_r(&t, &tm);
+    int year = tm.tm_year + 1900;
+    if (year < 1980) {
+        time = 0;
+        date = (1 << 5) | 1;
+        return;
+    }
+    if (year > 2107) year = 2107;
+    date = uint16_t(((year - 1980) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday);
+    time = uint16_t((tm.tm_hour << 11) | (tm.tm_min << 5) | (tm.tm_sec / 2));
+}
+
+void Put16(uint8_t* p, uint16_t v) {
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+}
+
+}  // namespace
+
+int FileExists(const char* name) {
+    std::string host;
+    struct stat st;
+    bool exists;
+    if (!Locate(name, host, st, exists) || !exists) return 0;
+    return S_ISREG(st.st_mode) && access(host.c_str(), R_OK) == 0;
+}
+
+int FileOpenRead(const char* name) {
+    std::string host;
+    struct stat st;
+    bool exists;
+    if (Open.fd >= 0 || !Locate(name, host, st, exists) || !exists || !S_ISREG(st.st_mode)) return 0;
+    return StartFile(open(host.c_str(), O_RDONLY | O_CLOEXEC), false);
+}
+
+int FileCreate(const char* name) {
+    std::string host;
+    struct stat st;
+    bool exists;
+    if (Open.fd >= 0 || !Locate(name, host, st, exists)) return 0;
+    if (exists && (!S_ISREG(st.st_mode) || !Writable(host, st))) return 0;
+    return StartFile(open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666), true);
+}
+
+int FileDelete(const char* name) {
+    std::string host;
+    struct stat st;
+    bool exists;
+    if (!Locate(name, host, st, exists) || !exists || !S_ISREG(st.st_mode) || !Writable(host, st)) return 0;
+    return unlink(host.c_str()) == 0;
+}
+
+int FileRename(const char* oldName, const char* newName) {
+    std::string from, to;
+    struct stat st, target;
+    bool exists, taken;
+    if (!Locate(oldName, from, st, exists) || !exists || !S_ISREG(st.st_mode) || !Writable(from, st)) return 0;
+    if (!Locate(newName, to, target, taken) || taken) return 0;
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 1;
+    if (errno != EINVAL && errno != ENOSYS) return 0;
+    // A file system without the no-replace rename: a hard link never replaces.
+    if (link(from.c_str(), to.c_str()) != 0) return 0;
+    return unlink(from.c_str()) == 0;
+}
+
+void FileClose() {
+    if (Open.fd < 0) {
+        LastCloseFailed = 0;
+        return;
+    }
+    bool ok = !Open.writeError;
+    if (Open.writing && FailCloseFlush) {
+        FailCloseFlush = false;
+        ok = false;
+    } else if (Open.writing && Open.buffer && Open.used && !FlushBuffer()) {
+        ok = false;
+    }
+    // A file written gets its date from the calendar clock (the host's, or
+    // the headless host's virtual one), as DOS stamps it from its clock.
+    if (Open.writing) {
+        time_t now = time_t(CalendarTime());
+        struct timespec stamp[2] = {{now, 0}, {now, 0}};
+        futimens(Open.fd, stamp);
+    }
+    if (close(Open.fd) != 0) ok = false;
+    LastCloseFailed = Open.writing && !ok;
+    Open = OpenFile{};
+}
+
+int FileCloseFailed() { return LastCloseFailed; }
+
+int FileGetc() {
+    if (Open.pos < Open.end && FailReadAt == 0 && !Open.readError) return Open.buffer[Open.pos++];
+    if (Open.fd < 0 || Open.writing) return kFileEnd;
+    if (Open.readError) return kFileReadError;
+    if (FailReadAt > 0 && --FailReadAt == 0) {
+        Open.readError = true;
+        return kFileReadError;
+    }
+    if (!Open.buffer) {
+        uint8_t c;
+        int r = ReadSome(&c, 1);
+        if (r == kFileReadError) Open.readError = true;
+        return r < 0 ? r : c;
+    }
+    if (Open.pos == Open.end) {
+        int r = ReadSome(Open.buffer, Open.size);
+        if (r == kFileReadError) Open.readError = true;
+        if (r < 0) return r;
+        Open.end = uint16_t(r);
+        Open.pos = 0;
+    }
+    return Open.buffer[Open.pos++];
+}
+
+int FileWrite(const void* data, uint16_t count) {
+    if (Open.fd < 0 || !Open.writing) return 0;
+    if (FailWriteAt > 0 && --FailWriteAt == 0) {
+        Open.writeError = true;
+        return 0;
+    }
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    if (!Open.buffer) {
+        if (WriteAll(Open.fd, p, count)) return 1;
+        Open.writeError = true;
+        return 0;
+    }
+    while (count > 0) {
+        if (Open.used == Open.size && !FlushBuffer()) return 0;
+        uint16_t n = std::min<uint16_t>(count, uint16_t(Open.size - Open.used));
+        std::memcpy(Open.buffer + Open.used, p, n);
+        Open.used = uint16_t(Open.used + n);
+        p += n;
+        count = uint16_t(count - n);
+    }
+    return 1;
+}
+
+void SetDta(void* area) { Dta = static_cast<uint8_t*>(area); }
+
+int FindFirst(const char* pattern, int attributes) {
+    Listing.clear();
+    ListingNext = 0;
+    if (!Dta || !pattern) return 0;
+    // The directory part ends at the last separator that is not the second
+    // byte of a two-byte character.
+    const char* base = pattern;
+    for (const char* p = pattern; *p; ++p) {
+        if (IsSjisLead(uint8_t(*p)) && p[1]) ++p;
+        else if (*p == '\\' || *p == '/') base = p + 1;
+    }
+    std::string dir = ".";
+    if (base != pattern) {
+        std::string spelled(pattern, base);
+        if (!HostSpelling(spelled.c_str(), dir)) return 0;
+        dir = Resolve(dir);
+    }
+    DIR* d = opendir(dir.c_str());
+    if (!d) return 0;
+    while (dirent* e = readdir(d)) {
+        std::string sjis;
+        if (!std::strcmp(e->d_name, ".") || !std::strcmp(e->d_name, "..")) continue;
+        if (!Utf8ToSjis(e->d_name, sjis) || sjis.empty() || sjis.size() > 12) continue;
+        if (!Matches(base, sjis.c_str())) continue;
+        std::string host = dir + "/" + e->d_name;
+        struct stat st;
+        if (stat(host.c_str(), &st) != 0) continue;
+        Found f{sjis, 0, 0, 0, 0};
+        if (S_ISREG(st.st_mode)) {
+            f.attribute = Writable(host, st) ? 0x20 : 0x21;
+            f.size = st.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : uint32_t(st.st_size);
+        } else if (S_ISDIR(st.st_mode) && (attributes & 0x10)) {
+            f.attribute = 0x10;
+        } else {
+            continue;
+        }
+        DosStamp(st.st_mtime, f.time, f.date);
+        Listing.push_back(f);
+    }
+    closedir(d);
+    // The host lists a directory in no fixed order; the listing is in byte
+    // order so that a run gives the same list every time.
+    std::sort(Listing.begin(), Listing.end(), [](const Found& a, const Found& b) { return a.name < b.name; });
+    return FindNext();
+}
+
+int FindNext() {
+    if (!Dta || ListingNext >= Listing.size()) return 0;
+    const Found& f = Listing[ListingNext++];
+    std::memset(Dta, 0, 43);
+    Dta[0x15] = f.attribute;
+    Put16(Dta + 0x16, f.time);
+    Put16(Dta + 0x18, f.date);
+    Put16(Dta + 0x1A, uint16_t(f.size));
+    Put16(Dta + 0x1C, uint16_t(f.size >> 16));
+    std::memcpy(Dta + 0x1E, f.name.c_str(), f.name.size() + 1);
+    return 1;
+}
+
+void FileFailWrite(int n) { FailWriteAt = n; }
+void FileFailCloseFlush() { FailCloseFlush = true; }
+void FileFailRead(int n) { FailReadAt = n; }
+
+void FileFaultsClear() {
+    FailWriteAt = FailReadAt = 0;
+    FailCloseFlush = false;
+}
