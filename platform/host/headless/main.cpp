@@ -1,0 +1,58 @@
+// jube-headless: the editor on a virtual clock, with input from a script and
+// screenshots, sound and the bank written to files.
+#include <cstdio>
+
+#include "args.h"
+#include "core/entry.h"
+#include "host.h"
+#include "host_main.h"
+#include "kit.h"
+#include "machine.h"
+#include "options.h"
+#include "outputs.h"
+#include "script.h"
+#include "virtual_host.h"
+
+constexpr int kLimitStatus = 124;
+
+int main(int argc, char** argv) {
+    HeadlessOptions o;
+    if (int status = ParseHeadlessOptions(argc, argv, o); status >= 0) return status;
+
+    std::vector<ScriptCommand> script;
+    if (!o.script.empty()) {
+        ScriptError e;
+        if (!LoadScript(o.script, script, e)) {
+            if (e.line) std::fprintf(stderr, "jube-headless: %s:%d: %s\n", o.script.c_str(), e.line, e.message.c_str());
+            else std::fprintf(stderr, "jube-headless: %s: %s\n", o.script.c_str(), e.message.c_str());
+            return 2;
+        }
+    }
+
+    // The editor finds its pattern file beside `jube`, which lies beside us.
+    EditorArgs args;
+    if (!BuildEditorArgsOrComplain("jube-headless", BesideHost("jube"), o.editorWords, args)) return 1;
+
+    gMachine.reset(o.machine, o.clock8MHz);
+    PoolReset(o.poolSet ? o.poolBytes : kDefaultPoolBytes);
+    SetCalendarClock(VirtualCalendarTime);
+
+    RunOutputs outputs(o);
+    if (!outputs.Open()) return 1;
+    VirtualHost host(std::move(script), o.limitSet ? o.limitFrames : 0);
+    host.onShot = [&](const ScriptCommand& c) { outputs.Shot(c.file); };
+    host.onPoll = [&] { outputs.RememberComments(); };
+    host.onRetrace = [&] {
+        outputs.RememberComments();
+        outputs.Update();
+    };
+    host.onLimit = [&] { outputs.Finish(); };
+    SetKitHost(&host);
+    CatchEndSignals();
+
+    int status = JubeMain(args.argc(), args.argv());
+    std::fflush(stdout);
+    SetKitHost(nullptr);
+    if (!outputs.Finish()) return 1;
+    return host.limitReached() ? kLimitStatus : status;
+}

@@ -1,0 +1,49 @@
+#include "host_main.h"
+
+#include <csignal>
+#include <cstdio>
+
+#include "host.h"
+
+namespace {
+
+void RequestQuit(int) { QuitRequest = 1; }
+
+int Wrong(const char* program, const std::string& what) {
+    std::fprintf(stderr, "%s: %s (see --help)\n", program, what.c_str());
+    return 2;
+}
+
+}  // namespace
+
+int TakeHostOptions(int argc, char** argv, const HostCommandLine& cl, std::vector<std::string>& editorWords) {
+    bool options = true;
+    for (int i = 1; i < argc; ++i) {
+        std::string w = argv[i];
+        if (!options || w.rfind("--", 0) != 0) {
+            editorWords.push_back(w);
+            continue;
+        }
+        if (w == "--") { options = false; continue; }
+        if (w == "--help") { std::fputs(cl.usage, stdout); return 0; }
+        size_t eq = w.find('=');
+        std::string name = w.substr(0, eq), value;
+        bool known = false;
+        for (const std::string& n : cl.options) known |= n == name;
+        if (!known) return Wrong(cl.program, "unknown option '" + name + "'");
+        if (eq != std::string::npos) value = w.substr(eq + 1);
+        else if (i + 1 < argc) value = argv[++i];
+        if (value.empty()) return Wrong(cl.program, "option '" + name + "' needs a value");
+        std::string problem = cl.take(name, value);
+        if (!problem.empty()) return Wrong(cl.program, problem);
+    }
+    return -1;
+}
+
+void CatchEndSignals() {
+    struct sigaction sa {};
+    sa.sa_handler = RequestQuit;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGHUP, &sa, nullptr);
+}

@@ -1,0 +1,370 @@
+// The headless host run as a program: command line, script, exit status and
+// the screenshots it leaves.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host.h"
+#include "kit.h"
+#include "machine.h"
+#include "screen.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kHostBinary = JUBE_BUILD_DIR "/jube-headless";
+
+// "メモリが取得出来ません"
+const char kNoMemory[] = "\x83\x81\x83\x82\x83\x8a\x82\xaa\x8e\xe6\x93\xbe\x8f\x6f\x97\x88\x82\xdc\x82\xb9\x82\xf1";
+
+std::string ReadFile(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+void WriteFile(const fs::path& p, const std::string& bytes) {
+    std::ofstream f(p, std::ios::binary);
+    f << bytes;
+}
+
+struct Image {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgb;
+    const uint8_t* at(int x, int y) const { return &rgb[(size_t(y) * w + x) * 3]; }
+};
+
+Image ReadPng(const fs::path& p) {
+    Image img;
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, p.c_str())) return img;
+    png.format = PNG_FORMAT_RGB;
+    img.w = int(png.width);
+    img.h = int(png.height);
+    img.rgb.resize(PNG_IMAGE_SIZE(png));
+    if (!png_image_finish_read(&png, nullptr, img.rgb.data(), 0, nullptr)) img = Image();
+    return img;
+}
+
+// A BFNT+ file of 16 x 16 patterns with a palette (red, green, blue levels).
+// Pattern 63, the pointer, is wholly opaque: pixel (x, y) has colour
+// 1 + (x + y) % 15; every other pattern is wholly transparent.
+std::string PatternFile(const uint8_t (&palette)[16][3], int count = 64) {
+    std::string f(32, '\0');
+    f.replace(0, 5, "BFNT\x1A");
+    f[5] = char(0x83);  // 16 colours, a palette follows
+    auto le16 = [&](int at, int v) { f[at] = char(v & 0xFF); f[at + 1] = char(v >> 8); };
+    le16(8, 16);
+    le16(10, 16);
+    le16(12, 0);
+    le16(14, count - 1);
+    for (const auto& e : palette) {  // stored blue, red, green in the upper nibbles
+        f += char(e[2] << 4);
+        f += char(e[0] << 4);
+        f += char(e[1] << 4);
+    }
+    for (int n = 0; n < count; ++n)
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; x += 2) {
+                auto colour = [&](int px) { return n == 63 ? 1 + (px + y) % 15 : 0; };
+                f += char(colour(x) << 4 | colour(x + 1));
+            }
+    return f;
+}
+
+// Colour 0, the background, is green here, so the text screen's black shows.
+constexpr uint8_t kTestPalette[16][3] = {
+    {0, 15, 0}, {1, 2, 3},  {15, 0, 0},  {0, 0, 15},  {4, 9, 14}, {9, 4, 1},  {12, 12, 3},  {3, 12, 12},
+    {7, 1, 11}, {11, 7, 1}, {2, 14, 8},  {14, 2, 8},  {8, 8, 8},  {5, 0, 10}, {10, 5, 0},   {13, 6, 9},
+};
+
+struct Result {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string Quoted(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+// Each test runs the host in its own directory, with a copy of the binary
+// there when it needs its own pattern file beside it.
+class HeadlessHost : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/jube-e2e-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        ASSERT_TRUE(fs::exists(kHostBinary)) << kHostBinary;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // A copy of the host with `patterns` as its jube.BFT (none when empty).
+    std::string HostWithPatterns(const std::string& patterns) {
+        fs::path bin = dir_ / "bin";
+        fs::create_directories(bin);
+        fs::copy_file(kHostBinary, bin / "jube-headless", fs::copy_options::overwrite_existing);
+        if (!patterns.empty()) WriteFile(bin / "jube.BFT", patterns);
+        return (bin / "jube-headless").string();
+    }
+
+    Result Run(const std::string& exe, const std::vector<std::string>& args, const std::string& script = "") {
+        std::string cmd = "cd " + Quoted(dir_.string()) + " && " + Quoted(exe);
+        if (!script.empty()) {
+            WriteFile(dir_ / "script.txt", script);
+            cmd += " --script script.txt";
+        }
+        for (const std::string& a : args) cmd += " " + Quoted(a);
+        cmd += " >out.txt 2>err.txt </dev/null";
+        int raw = std::system(cmd.c_str());
+        Result r;
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.out = ReadFile(dir_ / "out.txt");
+        r.err = ReadFile(dir_ / "err.txt");
+        return r;
+    }
+    Result Run(const std::vector<std::string>& args, const std::string& script = "") {
+        return Run(kHostBinary, args, script);
+    }
+
+    fs::path dir_;
+};
+
+// The screen the kit itself draws on a fresh machine after loading
+// `patterns`: palette applied, then `draw`.
+template <class Draw>
+Image DrawnInProcess(const fs::path& patterns, bool lcd, Draw draw) {
+    gMachine.reset();
+    ResetInputServices();
+    ResetPatterns();
+    PoolReset(kDefaultPoolBytes);
+    GraphicsStart();
+    ClearTextScreen();
+    LcdPalette = lcd ? 1 : 0;
+    EXPECT_GT(LoadPatternFile(patterns.c_str()), 0);
+    ApplyPalette();
+    GraphicsShow();
+    draw();
+    Image img;
+    img.w = kScreenW;
+    img.h = kScreenH;
+    img.rgb.resize(size_t(kScreenW) * kScreenH * 3);
+    ComposeScreen(gMachine, img.rgb.data());
+    LcdPalette = 0;
+    return img;
+}
+
+// Counts the pixels of the box where the two images differ.
+int Differences(const Image& a, const Image& b, int x1, int y1, int x2, int y2) {
+    int n = 0;
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x)
+            if (std::memcmp(a.at(x, y), b.at(x, y), 3) != 0) ++n;
+    return n;
+}
+
+TEST_F(HeadlessHost, MalformedScriptStopsBeforeTheEditorWithItsLineNumber) {
+    struct Case { const char* script; const char* says; };
+    const Case cases[] = {
+        {"# start\nmove 10 10\nmove 10\n", "script.txt:3: move needs X and Y"},
+        {"wait 1\n\nkey NOPE\n", "script.txt:3: unknown key 'NOPE'"},
+        {"click 1 2 middle\n", "script.txt:1: unknown button 'middle'"},
+    };
+    for (const Case& c : cases) {
+        Result r = Run({"--shot", "never.png"}, c.script);
+        EXPECT_EQ(r.status, 2) << c.script;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "") << "the editor started";
+        EXPECT_FALSE(fs::exists(dir_ / "never.png"));
+    }
+}
+
+TEST_F(HeadlessHost, WrongOptionsGiveStatus2) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--frobnicate"}, {"--machine", "vax"}, {"--clock", "12"}, {"--pool", "lots"},
+        {"--limit", "0"}, {"--limit", "-3"}, {"--shot"},           {"--script", "missing.txt"},
+    };
+    for (const auto& args : cases) {
+        Result r = Run(args);
+        EXPECT_EQ(r.status, 2) << args[0];
+        EXPECT_NE(r.err.find("jube-headless: "), std::string::npos) << args[0];
+        EXPECT_EQ(r.out, "") << args[0];
+    }
+}
+
+TEST_F(HeadlessHost, AWordWithNoShiftJisFormGivesStatus1) {
+    Result r = Run({"--limit", "5", "\xE2\x98\x83.JUB"});  // a snowman
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Shift-JIS"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+}
+
+TEST_F(HeadlessHost, TheStateNamesTheBankGivenInUtf8WhicheverWayTheRunEnds) {
+    struct Case { const char* how; const char* script; int status; };
+    const Case cases[] = {
+        {"limit", "wait 2\n", 124},
+        {"quit", "wait 2\nkey ESC\nwait 5\nkey y\n", 0},
+    };
+    for (const Case& c : cases) {
+        fs::remove(dir_ / "state.json");
+        Result r = Run({"--limit", "300", "--state", "state.json", "--", "\xE5\x8A\xB9\xE6\x9E\x9C\xE9\x9F\xB3.JUB"},
+                       c.script);  // 効果音.JUB
+        EXPECT_EQ(r.status, c.status) << c.how << r.err;
+        std::string state = ReadFile(dir_ / "state.json");
+        EXPECT_EQ(state.rfind("{\"effectCount\": ", 0), 0u) << c.how << state;
+        EXPECT_NE(state.find("\"bankFileName\": \"\xE5\x8A\xB9\xE6\x9E\x9C\xE9\x9F\xB3.JUB\""), std::string::npos)
+            << c.how << state;
+    }
+}
+
+TEST_F(HeadlessHost, OtherMachinesAreRefusedAfterTheBanner) {
+    struct Case { const char* machine; int status; const char* message; };
+    const Case cases[] = {
+        {"at", 10, "\r\nInvalid machine. This program for PC9801.\r\n"},
+        {"unknown", 11, "\r\nUnknown machine. This program for PC9801.\r\n"},
+    };
+    for (const Case& c : cases) {
+        Result r = Run({"--machine", c.machine});
+        EXPECT_EQ(r.status, c.status) << c.machine;
+        EXPECT_EQ(r.out.rfind("\r\njube95 (Ver 0.16)", 0), 0u) << r.out;
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("for PC9801 seriese."), std::string::npos);
+    }
+}
+
+TEST_F(HeadlessHost, TheLimitEndsARunningEditorWith124AndStillWritesTheShot) {
+    std::string host = HostWithPatterns(PatternFile(kTestPalette));
+    Result r = Run(host, {"--limit", "20", "--shot", "end.png"}, "wait 2\nmove 100 100\n");
+    EXPECT_EQ(r.status, 124);
+    Image img = ReadPng(dir_ / "end.png");
+    EXPECT_EQ(img.w, kScreenW);
+    EXPECT_EQ(img.h, kScreenH);
+}
+
+TEST_F(HeadlessHost, WithoutALimitTheRunEnds1000FramesAfterTheScript) {
+    std::string host = HostWithPatterns(PatternFile(kTestPalette));
+    // The beeper log has nothing to say here; the status tells the limit ended it.
+    Result r = Run(host, {}, "wait 30\n");
+    EXPECT_EQ(r.status, 124);
+}
+
+TEST_F(HeadlessHost, TermAndHangUpEndTheEditorThroughItsShutDown) {
+    std::string host = HostWithPatterns(PatternFile(kTestPalette));
+    for (const char* signal : {"TERM", "HUP"}) {
+        fs::remove(dir_ / "end.png");
+        // Without the signal this run would go on for many minutes.
+        std::string cmd = "cd " + Quoted(dir_.string()) + " && { " + Quoted(host) +
+                          " --limit 1000000000 --shot end.png >out.txt 2>&1 & p=$!; sleep 0.3; kill -" + signal +
+                          " $p; wait $p; }";
+        int raw = std::system(cmd.c_str());
+        EXPECT_TRUE(WIFEXITED(raw)) << signal;
+        EXPECT_EQ(WEXITSTATUS(raw), 0) << signal << ": " << ReadFile(dir_ / "out.txt");
+        EXPECT_TRUE(fs::exists(dir_ / "end.png")) << signal;
+    }
+}
+
+TEST_F(HeadlessHost, SameScriptGivesByteIdenticalOutputs) {
+    fs::path shipped = fs::path(JUBE_BUILD_DIR) / "jube.BFT";
+    std::string host = fs::exists(shipped) ? kHostBinary : HostWithPatterns(PatternFile(kTestPalette));
+    const std::string script =
+        "wait 3\nmove 100 120\nwait 2\nclick 320 240\nhold shift\nmove 400 300\nrelease shift\n"
+        "key 3\nwait 5\nkey RIGHT\nclick 50 60 right\nwait 10\nshot mid.png\nkey a ctrl\nwait 20\n";
+    std::string outputs[2][3];
+    for (auto& run : outputs) {
+        Result r = Run(host, {"--limit", "200", "--shot", "end.png", "--beeper-log", "beeper.log", "--wav", "s.wav"},
+                       script);
+        EXPECT_EQ(r.status, 124) << r.err;
+        run[0] = ReadFile(dir_ / "end.png");
+        run[1] = ReadFile(dir_ / "mid.png");
+        run[2] = ReadFile(dir_ / "s.wav");
+        EXPECT_FALSE(run[0].empty());
+        EXPECT_FALSE(run[1].empty());
+    }
+    EXPECT_TRUE(outputs[0][0] == outputs[1][0]) << "end.png differs";
+    EXPECT_TRUE(outputs[0][1] == outputs[1][1]) << "mid.png differs";
+    EXPECT_TRUE(outputs[0][2] == outputs[1][2]) << "s.wav differs";
+}
+
+TEST_F(HeadlessHost, ABadPatternFileStopsStartUpUntilAKey) {
+    std::string good = PatternFile(kTestPalette);
+    struct Case { const char* what; std::string patterns; };
+    const Case cases[] = {
+        {"missing", ""},
+        {"cut short", good.substr(0, good.size() / 2)},
+        {"512 patterns", PatternFile(kTestPalette, 512)},
+    };
+    for (const Case& c : cases) {
+        std::string host = HostWithPatterns(c.patterns);
+        if (c.patterns.empty()) fs::remove(dir_ / "bin" / "jube.BFT");
+
+        Result waiting = Run(host, {"--limit", "50"}, "wait 5\n");
+        EXPECT_EQ(waiting.status, 124) << c.what << ": it did not wait for a key";
+        EXPECT_NE(waiting.out.find("BFNT+ file error !!\r\n"), std::string::npos) << c.what << waiting.out;
+        EXPECT_NE(waiting.out.find("\r\n<hit any key>\r\n"), std::string::npos) << c.what;
+
+        Result keyed = Run(host, {"--limit", "50"}, "wait 5\nkey a\n");
+        EXPECT_EQ(keyed.status, 0) << c.what;
+        EXPECT_NE(keyed.out.find("BFNT+ file error !!\r\n\r\n<hit any key>\r\n"), std::string::npos) << c.what;
+    }
+}
+
+TEST_F(HeadlessHost, APoolTooSmallForTheCommentStoreSaysSoOnRow24) {
+    std::string host = HostWithPatterns(PatternFile(kTestPalette));
+    // Room for the saved text screen, the 64 patterns and the player, not for
+    // the 15,000 bytes of the comment store.
+    Result r = Run(host, {"--pool", "32768", "--limit", "30", "--shot", "mem.png"});
+    ASSERT_EQ(r.out.find("error !!"), std::string::npos) << r.out;
+    Image shot = ReadPng(dir_ / "mem.png");
+    ASSERT_EQ(shot.w, kScreenW);
+
+    Image expected = DrawnInProcess(dir_ / "bin" / "jube.BFT", false, [] { PutText(1, 24, kNoMemory, 1); });
+    EXPECT_EQ(Differences(shot, expected, 0, 24 * 16, kScreenW - 1, kScreenH - 1), 0);
+    // The text is black on the green background, so the band is not empty.
+    int black = 0;
+    for (int y = 24 * 16; y < kScreenH; ++y)
+        for (int x = 8; x < 8 + 22 * 8; ++x)
+            if (shot.at(x, y)[0] == 0 && shot.at(x, y)[1] == 0 && shot.at(x, y)[2] == 0) ++black;
+    EXPECT_GT(black, 50);
+}
+
+TEST_F(HeadlessHost, AfterStartUpThePatternFilesPaletteAndThePointerShow) {
+    std::string host = HostWithPatterns(PatternFile(kTestPalette));
+    for (bool lcd : {false, true}) {
+        std::vector<std::string> args = {"--limit", "30"};
+        if (lcd) args.push_back("-n");
+        Result r = Run(host, args, "shot start.png\n");
+        EXPECT_EQ(r.status, 124) << r.err;
+        Image shot = ReadPng(dir_ / "start.png");
+        ASSERT_EQ(shot.w, kScreenW);
+
+        Image expected = DrawnInProcess(dir_ / "bin" / "jube.BFT", lcd, [] { PutPattern(320, 200, 63); });
+        EXPECT_EQ(Differences(shot, expected, 320, 200, 335, 215), 0) << (lcd ? "grey" : "colour");
+        for (int x = 0; x < 15; ++x) {  // the top row holds colours 1-15
+            const uint8_t* px = shot.at(320 + x, 200);
+            const uint8_t* level = kTestPalette[1 + x];
+            if (lcd) {
+                EXPECT_TRUE(px[0] == px[1] && px[1] == px[2]) << "colour " << 1 + x << " is not grey";
+            } else {
+                EXPECT_EQ(px[0], 17 * level[0]) << "colour " << 1 + x;
+                EXPECT_EQ(px[1], 17 * level[1]) << "colour " << 1 + x;
+                EXPECT_EQ(px[2], 17 * level[2]) << "colour " << 1 + x;
+            }
+        }
+    }
+}
+
+}  // namespace
