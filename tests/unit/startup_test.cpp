@@ -242,3 +242,46 @@ TEST_F(StartUpTest, AMissingPatternFileStopsStartUp) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StartUpTest, WhenThePlayerGetsNoBuffersStartUpStopsAndFreesThem) {
+    // What start-up takes before the player, measured on a full run.
+    uint32_t used = 0;
+    host.onIdle = [&](int n) {
+        if (n == 2) {
+            used = kDefaultPoolBytes - uint32_t(MemLargestFree()) * 16;
+            gMachine.keyboard.push({Scan::Esc, 0x1B});
+        }
+    };
+    testing::internal::CaptureStdout();
+    RunProgram({ProgramInBuild()});
+    testing::internal::GetCapturedStdout();
+    // Room for the text screen and the patterns and part of the player only.
+    uint32_t pool = used - 15000 - 11264 + 6000;
+    gMachine.reset();
+    ResetInputServices();
+    ResetPatterns();
+    PoolReset(pool);
+    uint32_t freeBefore = MemLargestFree();
+    host.idles = 0;
+    uint32_t freeWhileWaiting = 0;
+    host.onIdle = [&](int n) {
+        if (n == 2) {
+            freeWhileWaiting = MemLargestFree();
+            gMachine.keyboard.push({Scan::Char, ' '});
+        }
+    };
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(RunProgram({ProgramInBuild()}), 0);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("bgm_init error !!\r\n\r\n<hit any key>\r\n"), std::string::npos) << out;
+    EXPECT_LT(freeWhileWaiting, freeBefore);
+    // The timer was never taken; the buffers the player got are back in the pool.
+    EXPECT_EQ(gMachine.vectors[0x08].load(), nullptr);
+    EXPECT_EQ(gMachine.pic.mask, 0xFF);
+    ResetPatterns();  // the kit keeps its patterns; everything else is free again
+    EXPECT_EQ(MemLargestFree(), freeBefore);
+}
+
+}  // namespace
