@@ -55,6 +55,28 @@ struct StartUpTest : ::testing::Test {
         EXPECT_EQ(QuitRequest, 0) << "the program waited for input that never came";
         QuitRequest = 0;
     }
+    // What a whole start-up takes from the pool, the comment store included.
+    uint32_t PoolUseOfAWholeStartUp() {
+        uint32_t used = 0;
+        host.onIdle = [&](int n) {
+            if (n == 2) {
+                used = kDefaultPoolBytes - uint32_t(MemLargestFree()) * 16;
+                gMachine.keyboard.push({Scan::Esc, 0x1B});
+            }
+        };
+        testing::internal::CaptureStdout();
+        RunProgram({ProgramInBuild()});
+        testing::internal::GetCapturedStdout();
+        return used;
+    }
+    void StartAgainWithPool(uint32_t bytes) {
+        gMachine.reset();
+        ResetInputServices();
+        ResetPatterns();
+        PoolReset(bytes);
+        host.idles = 0;
+        host.onIdle = nullptr;
+    }
     void PressEscAt(int idle) {
         host.onIdle = [idle](int n) {
             if (n == idle) gMachine.keyboard.push({Scan::Esc, 0x1B});
@@ -194,24 +216,10 @@ TEST_F(StartUpTest, ShutDownGivesBackEverythingStartUpTook) {
 }
 
 TEST_F(StartUpTest, WithoutRoomForTheCommentStoreStartUpStopsAfterAKey) {
-    // What a whole start-up takes from the pool, the comment store included.
-    uint32_t used = 0;
-    host.onIdle = [&](int n) {
-        if (n == 2) {
-            used = kDefaultPoolBytes - uint32_t(MemLargestFree()) * 16;
-            gMachine.keyboard.push({Scan::Esc, 0x1B});
-        }
-    };
-    testing::internal::CaptureStdout();
-    RunProgram({ProgramInBuild()});
-    testing::internal::GetCapturedStdout();
-    ASSERT_GT(used, 15000u);
     // Room for everything else, not for the 15000 bytes of the store.
-    gMachine.reset();
-    ResetInputServices();
-    ResetPatterns();
-    PoolReset(used - 15000 + 4000);
-    host.idles = 0;
+    uint32_t used = PoolUseOfAWholeStartUp();
+    ASSERT_GT(used, 15000u);
+    StartAgainWithPool(used - 15000 + 4000);
     bool sawMessage = false;
     host.onIdle = [&](int n) {
         if (n == 3) {
@@ -246,25 +254,9 @@ TEST_F(StartUpTest, AMissingPatternFileStopsStartUp) {
 namespace {
 
 TEST_F(StartUpTest, WhenThePlayerGetsNoBuffersStartUpStopsAndFreesThem) {
-    // What start-up takes before the player, measured on a full run.
-    uint32_t used = 0;
-    host.onIdle = [&](int n) {
-        if (n == 2) {
-            used = kDefaultPoolBytes - uint32_t(MemLargestFree()) * 16;
-            gMachine.keyboard.push({Scan::Esc, 0x1B});
-        }
-    };
-    testing::internal::CaptureStdout();
-    RunProgram({ProgramInBuild()});
-    testing::internal::GetCapturedStdout();
-    // Room for the text screen and the patterns and part of the player only.
-    uint32_t pool = used - 15000 - 11264 + 6000;
-    gMachine.reset();
-    ResetInputServices();
-    ResetPatterns();
-    PoolReset(pool);
+    // Room for the text screen, the patterns and part of the player only.
+    StartAgainWithPool(PoolUseOfAWholeStartUp() - 15000 - 11264 + 6000);
     uint32_t freeBefore = MemLargestFree();
-    host.idles = 0;
     uint32_t freeWhileWaiting = 0;
     host.onIdle = [&](int n) {
         if (n == 2) {
