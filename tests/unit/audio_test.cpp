@@ -1,6 +1,7 @@
 // The speaker as heard: spectra of rendered tones, silence above the band,
 // the gate ramps, and rendering that does not depend on how it is chunked.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <complex>
@@ -66,7 +67,8 @@ uint32_t Le(const std::vector<uint8_t>& b, size_t at, int bytes) {
 // Plays an effect on the running machine and captures it as the headless
 // host does, updating at every retrace; returns the WAV file's samples.
 std::vector<int16_t> PlayToWav(const std::vector<uint16_t>& effect, double seconds) {
-    std::string path = testing::TempDir() + "/audio_test.wav";
+    // ctest runs each test in its own process at the same time: one file each.
+    std::string path = testing::TempDir() + "/audio_test_" + std::to_string(getpid()) + ".wav";
     SoundCapture capture(gMachine);
     EXPECT_TRUE(capture.open_wav(path));
     PlayEffect(effect.data());
