@@ -109,9 +109,15 @@ int StartUp() {
     GraphicsShow();
     RandomSeed = uint32_t(CalendarTime()) & 0xFFFFu;
     // An editor without the comment store would save banks stripped of
-    // their comment lines, so start-up stops here.
+    // their comment lines, so start-up stops here. The message on row 24 is
+    // black on a screen that is still empty, so it goes to standard output
+    // as well, as the other start-up failures do.
     Bank.CommentBuffer = static_cast<char*>(FarAlloc(kCommentStoreSize));
-    if (!Bank.CommentBuffer) return 1;
+    if (!Bank.CommentBuffer) {
+        PutDosString(kNoMemory);
+        PutDosString("\r\n");
+        return 1;
+    }
     DiscardKeys();
     PollEvent();
     return 0;

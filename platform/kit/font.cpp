@@ -1,6 +1,8 @@
 // Glyph look-up in the character generator and the Shift-JIS to JIS step.
 #include "font.h"
 
+#include "sjis.h"
+
 namespace {
 const uint8_t kBlank[32] = {};
 }
@@ -14,9 +16,8 @@ const uint8_t* FullWidthGlyph(uint16_t jis) {
 }
 
 uint16_t SjisToJis(uint8_t lead, uint8_t trail) {
-    bool leadOk = (lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC);
     bool trailOk = trail >= 0x40 && trail <= 0xFC && trail != 0x7F;
-    if (!leadOk || !trailOk) return 0;
+    if (!IsSjisLead(lead) || !trailOk) return 0;
     int row = (lead <= 0x9F ? lead - 0x81 : lead - 0xC1) * 2 + 1;  // the odd row of the pair
     int cell;
     if (trail >= 0x9F) { ++row; cell = trail - 0x9E; }

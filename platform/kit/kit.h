@@ -35,7 +35,7 @@ int SaveTextScreen(int flag);
 void RestoreTextScreen();
 void SetTextLines(int lines);
 void SetTextMode(uint16_t mode);
-void PutDosString(const char* text);  // standard output and the text screen at the DOS cursor
+void PutDosString(const char* text);  // standard output (in UTF-8) and the text screen at the DOS cursor
 
 // ---- Break key and BIOS flag -------------------------------------------------
 void IgnoreBreak();

@@ -23,7 +23,8 @@ struct Pool {
 
     void reset(uint32_t bytes) {
         uint32_t paras = bytes / 16;
-        if (paras > 0xFFFFu - kBaseSegment) paras = 0xFFFFu - kBaseSegment;
+        // Segments stay below 0xFFF8, the value TempAlloc gives for no room.
+        if (paras > 0xFFF0u - kBaseSegment) paras = 0xFFF0u - kBaseSegment;
         arena.assign(size_t(paras) * 16, 0);
         blocks.clear();
         if (paras) blocks.push_back({0, paras, false, 0});

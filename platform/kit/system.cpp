@@ -57,5 +57,5 @@ void AllowBreak() {
     gBreakIgnored = false;
 }
 
-void SetBiosFlag() { PokeBios(0x0500, uint8_t(PeekBios(0x0500) | 0x20)); }
-void ClearBiosFlag() { PokeBios(0x0500, uint8_t(PeekBios(0x0500) & ~0x20)); }
+void SetBiosFlag() { PokeBios(Bios::Flag, uint8_t(PeekBios(Bios::Flag) | 0x20)); }
+void ClearBiosFlag() { PokeBios(Bios::Flag, uint8_t(PeekBios(Bios::Flag) & ~0x20)); }

@@ -2,7 +2,7 @@
 // graphics planes from the character generator.
 #include <cstdio>
 #include <cstring>
-#include <vector>
+#include <string>
 
 #include "clip.h"
 #include "font.h"
@@ -23,8 +23,9 @@ struct SavedText {
     uint8_t functionRowShown;
 };
 
-uint16_t gSavedSegment = 0;       // pool block of the saved screen, 0 for none
-std::vector<uint8_t> gSavedInEms;  // the saved screen when expanded memory holds it
+uint16_t gSavedSegment = 0;  // pool block of the saved screen, 0 for none
+bool gSavedInEms = false;     // expanded memory holds the saved screen
+SavedText gEmsCopy;           // host memory standing in for the expanded memory board
 
 uint8_t gHalfFont[256][16];
 bool gHalfFontBuilt = false;
@@ -139,9 +140,9 @@ int SaveTextScreen(int flag) {
     saved.cursorCol = t.cursorCol;
     saved.cursorRow = t.cursorRow;
     saved.functionRowShown = t.functionRowShown;
-    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&saved);
     if (EmsPresent) {
-        gSavedInEms.assign(bytes, bytes + sizeof saved);
+        gEmsCopy = saved;
+        gSavedInEms = true;
         return 1;
     }
     if (flag != 1) return 0;
@@ -155,9 +156,9 @@ int SaveTextScreen(int flag) {
 
 void RestoreTextScreen() {
     SavedText saved;
-    if (!gSavedInEms.empty()) {
-        std::memcpy(&saved, gSavedInEms.data(), sizeof saved);
-        gSavedInEms.clear();
+    if (gSavedInEms) {
+        saved = gEmsCopy;
+        gSavedInEms = false;
     } else if (gSavedSegment) {
         std::memcpy(&saved, SegmentPointer(gSavedSegment), sizeof saved);
         MemFree(gSavedSegment);
@@ -182,8 +183,9 @@ void SetTextMode(uint16_t mode) {
 }
 
 void PutDosString(const char* text) {
-    size_t n = std::strlen(text);
-    std::fwrite(text, 1, n, stdout);
+    // The host's standard output is UTF-8; the text screen takes the Shift-JIS.
+    std::string host = SjisToUtf8(text);
+    std::fwrite(host.data(), 1, host.size(), stdout);
     std::fflush(stdout);
 
     TextMemory& t = gMachine.tvram;

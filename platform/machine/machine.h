@@ -21,7 +21,6 @@ using InterruptHandler = void (*)();
 namespace Bios {
 constexpr uint16_t Flag = 0x0500;       // bit 0x20: set by the editor while it runs
 constexpr uint16_t Machine = 0x0501;    // bit 7: timer clock 1.9968 MHz
-constexpr uint16_t Shift = 0x053A;      // keyboard shift state
 constexpr uint16_t EgcFlags = 0x054D;   // bit 6: an extended graphic charger is present
 }
 

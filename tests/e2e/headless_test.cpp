@@ -257,7 +257,7 @@ TEST_F(HeadlessHost, TheLimitEndsARunningEditorWith124AndStillWritesTheShot) {
 
 TEST_F(HeadlessHost, WithoutALimitTheRunEnds1000FramesAfterTheScript) {
     std::string host = HostWithPatterns(PatternFile(kTestPalette));
-    // The beeper log has nothing to say here; the status tells the limit ended it.
+    // Only the limit can end this run: nothing in the script stops the editor.
     Result r = Run(host, {}, "wait 30\n");
     EXPECT_EQ(r.status, 124);
 }
@@ -328,6 +328,12 @@ TEST_F(HeadlessHost, APoolTooSmallForTheCommentStoreSaysSoOnRow24) {
     // the 15,000 bytes of the comment store.
     Result r = Run(host, {"--pool", "32768", "--limit", "30", "--shot", "mem.png"});
     ASSERT_EQ(r.out.find("error !!"), std::string::npos) << r.out;
+    // Start-up stops there and waits for a key; standard output says why.
+    EXPECT_EQ(r.status, 124);
+    EXPECT_NE(r.out.find("\xE3\x83\xA1\xE3\x83\xA2\xE3\x83\xAA\xE3\x81\x8C\xE5\x8F\x96\xE5\xBE\x97\xE5\x87\xBA"
+                         "\xE6\x9D\xA5\xE3\x81\xBE\xE3\x81\x9B\xE3\x82\x93\r\n\r\n<hit any key>\r\n"),
+              std::string::npos)
+        << r.out;  // メモリが取得出来ません
     Image shot = ReadPng(dir_ / "mem.png");
     ASSERT_EQ(shot.w, kScreenW);
 

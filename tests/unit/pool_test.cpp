@@ -61,3 +61,17 @@ TEST_F(PoolTest, TempReleaseFreesThatBlockAndEveryLaterOne) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PoolLimits, NoSegmentEverEqualsTheNoRoomValueOfTempAlloc) {
+    PoolReset(1u << 20);  // more than 16-bit segments can address above the base
+    uint16_t last = 0;
+    for (uint16_t s; (s = MemAlloc(0xFFF0)) != 0;) last = s;
+    uint16_t t;
+    while ((t = TempAlloc(16)) != 0xFFF8) last = t > last ? t : last;
+    EXPECT_LT(last, 0xFFF8);
+    PoolReset(kDefaultPoolBytes);
+}
+
+}  // namespace

@@ -11,6 +11,7 @@
 #include "bank/effect_bank.h"
 #include "core/entry.h"
 #include "core/startup.h"
+#include "font.h"
 #include "host.h"
 #include "kit.h"
 #include "machine.h"
@@ -29,8 +30,12 @@ struct TestHost : KitHost {
     void WaitRetrace() override { RunToNextRetrace(); }
 };
 
+// "メモリが取得出来ません"
+const char kNoMemory[] = "\x83\x81\x83\x82\x83\x8a\x82\xaa\x8e\xe6\x93\xbe\x8f\x6f\x97\x88\x82\xdc\x82\xb9\x82\xf1";
+
 void DummyHandler() {}
-void OtherHandler() {}
+int breaksSeenByDos = 0;
+void OtherHandler() { ++breaksSeenByDos; }  // DOS's break handler would end the program
 
 int RunProgram(std::vector<std::string> words) {
     std::vector<char*> argv;
@@ -155,6 +160,7 @@ TEST_F(StartUpTest, ShutDownGivesBackEverythingStartUpTook) {
     // The machine as DOS leaves it: a timer handler, a break handler, text on screen.
     gMachine.vectors[0x08].store(DummyHandler);
     gMachine.vectors[0x23].store(OtherHandler);
+    breaksSeenByDos = 0;
     gMachine.pic.mask = 0xB8;
     gMachine.lowMem[0x0500] = 0x01;
     PutText(0, 0, "A>dir", 0xE1);
@@ -184,6 +190,8 @@ TEST_F(StartUpTest, ShutDownGivesBackEverythingStartUpTook) {
             sigaction(SIGINT, nullptr, &now);
             EXPECT_EQ(now.sa_handler, SIG_IGN);
             EXPECT_FALSE(gMachine.tvram.functionRowShown);
+            gMachine.call_vector(0x23);  // STOP pressed: the editor goes on
+            EXPECT_EQ(breaksSeenByDos, 0);
             gMachine.keyboard.push({Scan::Esc, 0x1B});
         }
     };
@@ -211,6 +219,8 @@ TEST_F(StartUpTest, ShutDownGivesBackEverythingStartUpTook) {
     struct sigaction sigAfter;
     sigaction(SIGINT, nullptr, &sigAfter);
     EXPECT_EQ(sigAfter.sa_handler, sigBefore.sa_handler);
+    gMachine.call_vector(0x23);
+    EXPECT_EQ(breaksSeenByDos, 1);
     EXPECT_FALSE(gMachine.sysport.buzzer_on());
     EXPECT_EQ(Bank.CommentBuffer, nullptr);
 }
@@ -223,9 +233,14 @@ TEST_F(StartUpTest, WithoutRoomForTheCommentStoreStartUpStopsAfterAKey) {
     bool sawMessage = false;
     host.onIdle = [&](int n) {
         if (n == 3) {
-            // "メモリが取得出来ません" at column 1 of row 24
+            // "メモリが取得出来ません" at column 1 of row 24, attribute 1
             EXPECT_EQ(gMachine.tvram.code[24][0], 0x20);
-            EXPECT_NE(gMachine.tvram.code[24][1], 0x20);
+            for (int i = 0; i < 11; ++i) {
+                uint16_t jis = SjisToJis(uint8_t(kNoMemory[2 * i]), uint8_t(kNoMemory[2 * i + 1]));
+                EXPECT_EQ(gMachine.tvram.code[24][1 + 2 * i], jis) << i;
+                EXPECT_EQ(gMachine.tvram.code[24][2 + 2 * i], jis | 0x8000) << i;
+                EXPECT_EQ(gMachine.tvram.attr[24][1 + 2 * i], 1) << i;
+            }
             sawMessage = true;
             gMachine.keyboard.push({Scan::Char, 'a'});
         }
@@ -234,7 +249,13 @@ TEST_F(StartUpTest, WithoutRoomForTheCommentStoreStartUpStopsAfterAKey) {
     EXPECT_EQ(RunProgram({ProgramInBuild()}), 0);
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_TRUE(sawMessage);
-    EXPECT_NE(out.find("\r\n<hit any key>\r\n"), std::string::npos);
+    // The text in black is not seen on the empty graphics screen, so the
+    // failure is also told on standard output, as the other start-up
+    // failures are (in the host's UTF-8 there).
+    EXPECT_NE(out.find("\xE3\x83\xA1\xE3\x83\xA2\xE3\x83\xAA\xE3\x81\x8C\xE5\x8F\x96\xE5\xBE\x97\xE5\x87\xBA"
+                       "\xE6\x9D\xA5\xE3\x81\xBE\xE3\x81\x9B\xE3\x82\x93\r\n\r\n<hit any key>\r\n"),
+              std::string::npos)
+        << out;
     EXPECT_EQ(gMachine.keyboard.count, 0);  // the key was taken by the wait
     EXPECT_EQ(gMachine.vectors[0x0A].load(), nullptr);
 }
@@ -248,10 +269,6 @@ TEST_F(StartUpTest, AMissingPatternFileStopsStartUp) {
     EXPECT_EQ(gMachine.vectors[0x0A].load(), nullptr);
     EXPECT_EQ(gMachine.lowMem[0x0500] & 0x20, 0);
 }
-
-}  // namespace
-
-namespace {
 
 TEST_F(StartUpTest, WhenThePlayerGetsNoBuffersStartUpStopsAndFreesThem) {
     // Room for the text screen, the patterns and part of the player only.

@@ -9,6 +9,7 @@
 #include "kit.h"
 #include "machine.h"
 #include "planes.h"
+#include "sjis.h"
 
 namespace {
 
@@ -209,7 +210,7 @@ protected:
         ::testing::internal::CaptureStdout();
         PutDosString(s);
         std::string out = ::testing::internal::GetCapturedStdout();
-        EXPECT_EQ(out, s);
+        EXPECT_EQ(out, SjisToUtf8(s));
     }
     int Col() const { return gMachine.tvram.cursorCol; }
     int Row() const { return gMachine.tvram.cursorRow; }
@@ -228,6 +229,14 @@ TEST_F(DosConsole, CarriageReturnAndLineFeed) {
     EXPECT_EQ(Code(10, 5), 'D');
     EXPECT_EQ(Code(11, 6), 'E');
     EXPECT_EQ(Col(), 12);
+}
+
+TEST_F(DosConsole, ShiftJisReachesTheHostInUtf8AndTheScreenAsIs) {
+    ::testing::internal::CaptureStdout();
+    PutDosString("A\x8c\xf8\x89\xca\r\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "A\xE5\x8A\xB9\xE6\x9E\x9C\r\n");  // A効果
+    EXPECT_EQ(Code(1, 0), kJisKou);
+    EXPECT_EQ(Code(3, 0), kJisKa);
 }
 
 TEST_F(DosConsole, WrapsAtColumn80) {
