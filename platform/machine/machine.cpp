@@ -112,6 +112,10 @@ bool Machine::interrupts_disabled() const { return tIfDisabled; }
 void Machine::raise_irq(int irq) {
     if (tIfDisabled) { tPendingIrqs |= uint8_t(1u << irq); return; }
     std::lock_guard<std::mutex> cpu(cpuLock);
+    deliver_irq(irq);
+}
+
+void Machine::deliver_irq(int irq) {
     InterruptHandler h = vectors[0x08 + irq].load();
     {
         std::lock_guard<std::mutex> g(ioLock);
@@ -134,6 +138,10 @@ void Machine::call_vector(int n) {
 }
 
 void Machine::advance_to(uint64_t t) {
+    // Time moves only while no section of the program has interrupts
+    // disabled, so such a section sees one instant, as on the real machine.
+    std::unique_lock<std::mutex> cpu(cpuLock, std::defer_lock);
+    if (!tIfDisabled) cpu.lock();
     for (;;) {
         uint64_t due;
         {
@@ -142,7 +150,7 @@ void Machine::advance_to(uint64_t t) {
         }
         if (due > t) break;
         now.store(due);
-        raise_irq(0);
+        deliver_irq(0);
         std::lock_guard<std::mutex> g(ioLock);
         if (nextTimerIrq == due) nextTimerIrq = due + pit.period(0);
     }

@@ -76,6 +76,8 @@ struct Machine {
     // service and has a handler. Blocks while another thread has interrupts
     // disabled; if the calling thread has, the IRQ waits until its `sti`.
     void raise_irq(int irq);
+    // The same with the interrupt lock already held by the caller.
+    void deliver_irq(int irq);
     // Call a software-interrupt handler (vector n) with interrupts disabled.
     void call_vector(int n);
 

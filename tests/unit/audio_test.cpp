@@ -181,6 +181,27 @@ TEST_F(AudioTest, GateChangesDoNotClick) {
     }
 }
 
+// The speaker's mild high-pass: the long half cycles of the lowest tone sag
+// towards zero, while a 2 kHz tone keeps its square shape.
+TEST_F(AudioTest, LowTonesSagAsOnASmallSpeaker) {
+    struct Case { uint32_t clock, divisor; double lowest, highest; };  // bounds of mean |s| / peak
+    const Case cases[] = {
+        {2457600, 65535, 0.0, 0.5}, {1996800, 65535, 0.0, 0.5},
+        {2457600, 1228, 0.75, 1.0}, {1996800, 998, 0.75, 1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.divisor);
+        std::vector<int16_t> s = Render(c.clock, {{0, true, c.divisor}}, c.clock / 2);
+        const size_t from = 4800;  // past the gate's fade
+        ASSERT_GT(s.size(), from);
+        double sum = 0;
+        for (size_t i = from; i < s.size(); ++i) sum += std::abs(int(s[i]));
+        double ratio = sum / double(s.size() - from) / PeakAbs(s.data() + from, s.size() - from);
+        EXPECT_GE(ratio, c.lowest);
+        EXPECT_LE(ratio, c.highest);
+    }
+}
+
 // The same changes give the same samples however the rendering is chunked,
 // so both hosts sound alike.
 TEST_F(AudioTest, RenderingDoesNotDependOnChunks) {

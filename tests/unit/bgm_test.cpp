@@ -40,6 +40,8 @@ TEST_F(BgmTest, DivisorsOfBothClockFamilies) {
         ASSERT_EQ(log.size(), 2u);
         EXPECT_EQ(Words(log[0]), "on " + std::to_string(c.divisor));
         EXPECT_EQ(Words(log[1]), "off");
+        // Switched off, the tone counter is back at the idle tone.
+        EXPECT_EQ(gMachine.pit.counter[1].reload, c.clock8 ? 998 : 1229);
     }
 }
 
@@ -55,12 +57,15 @@ TEST_F(BgmTest, InitTakesTheTimerAndTermGivesItBack) {
         EXPECT_NE(gMachine.vectors[0x08].load(), DummyHandler);
         EXPECT_EQ(gMachine.pic.mask, 0xB4);
         EXPECT_EQ(gMachine.pit.counter[0].reload, c.tick);
+        EXPECT_EQ(gMachine.pit.counter[0].mode, 3);
         EXPECT_EQ(gMachine.pit.counter[1].reload, c.idle);
         EXPECT_EQ(gMachine.pit.counter[1].mode, 3);
         EXPECT_FALSE(gMachine.sysport.buzzer_on());
         EXPECT_EQ(MemLargestFree(), freeBefore - 3 * 64 - 16 * 32);
+        uint32_t timerWrites = gMachine.pit.counter[0].writes;
         RunTicks(5);
-        EXPECT_EQ(gMachine.pit.counter[0].reload, c.tick);  // rewritten on every tick
+        EXPECT_EQ(gMachine.pit.counter[0].writes, timerWrites + 5);  // rewritten on every tick
+        EXPECT_EQ(gMachine.pit.counter[0].reload, c.tick);
         bgm_term();
         EXPECT_EQ(gMachine.vectors[0x08].load(), DummyHandler);
         EXPECT_EQ(gMachine.pic.mask, 0xB5);
