@@ -242,17 +242,23 @@ void SettleSavedBank() {
     // The lines before each effect in the file, empty slots' lines and number
     // headers included, make that effect's block, as they do when the file is
     // read; the lines after the last effect go to the block of the slot after it.
+    // Above the first effect's values the header's lines and these are one
+    // group, which fills the header block up to five lines first.
     int16_t counts[kCommentBlocks] = {};
     int n = 0, current = -1;
+    auto keep = [&](const char* line) {
+        KeepComment(Settled, counts, n == 0 && counts[0] < kCommentLines ? 0 : n + 1, line);
+    };
+    for (int i = 0; i < LinesHeld(0); ++i) keep(CommentLine(0, i));
     for (int s = 0; s < kSlots; ++s) {
-        for (int i = 0; i < LinesHeld(s + 1); ++i) KeepComment(Settled, counts, n + 1, CommentLine(s + 1, i));
+        for (int i = 0; i < LinesHeld(s + 1); ++i) keep(CommentLine(s + 1, i));
         if (Bank.slots[s][0] == 0) continue;
         if (LinesHeld(s + 1) <= 0) {
             char number[24];
             std::snprintf(number, sizeof number, "; No.%d", n + 1);
-            KeepComment(Settled, counts, n + 1, ";");
-            KeepComment(Settled, counts, n + 1, number);
-            KeepComment(Settled, counts, n + 1, ";");
+            keep(";");
+            keep(number);
+            keep(";");
         }
         if (s == Bank.currentEffect) current = n;
         ++n;
@@ -260,7 +266,7 @@ void SettleSavedBank() {
     // An empty current slot is followed by the first empty slot.
     if (current < 0) current = n;
     if (Bank.CommentBuffer) {
-        for (int b = 1; b < kCommentBlocks; ++b) {
+        for (int b = 0; b < kCommentBlocks; ++b) {
             std::memcpy(CommentLine(b, 0), Settled + b * kBlockSize, size_t(counts[b] * kCommentLineSize));
             Bank.commentCount[b] = counts[b];
         }

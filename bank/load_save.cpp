@@ -145,19 +145,21 @@ int LoadBank(const char* name) {
 }
 
 int SaveBankFile(const char* name) {
-    // Room for a name the bank can hold and the backup extension.
+    // Room for a name the bank can hold and an extension.
     char backup[sizeof Bank.BankFileName + 4];
     if (std::strlen(name) >= sizeof Bank.BankFileName) {
         PutText(4, 23, kCannotCreate, 1);
         return 3;
     }
+    // The old file is never written over: it moves to the backup name, or,
+    // when the name is its own backup name, to a name of its own that is
+    // given up once the new file is whole.
     bool existed = FileExists(name) != 0;
-    bool backedUp = false;
     ChangeExtension(backup, name, "BAK");
-    // A file that already has the backup name is written over: making its
-    // backup would delete it.
-    if (existed && !SameName(backup, name)) {
-        if (FileExists(backup) && !FileDelete(backup)) {
+    bool ownBackup = SameName(backup, name);
+    if (ownBackup) ChangeExtension(backup, name, "$$$");
+    if (existed) {
+        if (!ownBackup && FileExists(backup) && !FileDelete(backup)) {
             PutText(4, 23, kCannotDelete, 1);
             return 1;
         }
@@ -165,7 +167,6 @@ int SaveBankFile(const char* name) {
             PutText(4, 23, kCannotRename, 1);
             return 2;
         }
-        backedUp = true;
     }
     uint8_t buffer[kFileBufferBytes];
     FileBuffer = buffer;
@@ -187,10 +188,11 @@ int SaveBankFile(const char* name) {
     if (result != 0) {
         // The disk goes back to what it was: the partial file out, the old
         // file back under its own name.
-        if (created && (backedUp || !existed)) FileDelete(name);
-        if (backedUp) FileRename(backup, name);
+        if (created) FileDelete(name);
+        if (existed) FileRename(backup, name);
         return result;
     }
+    if (existed && ownBackup) FileDelete(backup);
     SettleSavedBank();
     return 0;
 }

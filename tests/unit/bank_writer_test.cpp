@@ -27,6 +27,14 @@ protected:
         EXPECT_EQ(ReadBank(read), 0);
         FileClose();
     }
+    // The bank holds what reading the file name gives.
+    void ExpectBankIsWhatReading(const char* name) {
+        EffectBank read;
+        ReadInto(name, read);
+        EXPECT_EQ(read.effectCount, Bank.effectCount);
+        for (int s = 0; s < kSlots; ++s) EXPECT_EQ(EffectValues(read.slots[s]), EffectValues(Bank.slots[s])) << s;
+        for (int b = 0; b < kCommentBlocks; ++b) EXPECT_EQ(Comments(read, b), Comments(b)) << b;
+    }
     // A bank of effects with gaps between them, comment lines on effects and
     // on empty slots, an effect without comment lines, and lines after the last.
     static void MakeGappedBank() {
@@ -130,23 +138,38 @@ TEST_F(WriterTest, AfterAWriteTheBankIsWhatReadingTheFileGives) {
     EXPECT_EQ(EffectValues(Bank.editBuffer), Values{300});
     EXPECT_EQ(Bank.undoBuffer[0], 999);
 
-    EffectBank read;
-    ReadInto("OUT.JUB", read);
-    EXPECT_EQ(read.effectCount, Bank.effectCount);
-    for (int s = 0; s < kSlots; ++s) EXPECT_EQ(EffectValues(read.slots[s]), EffectValues(Bank.slots[s])) << s;
-    for (int b = 0; b < kCommentBlocks; ++b) EXPECT_EQ(Comments(read, b), Comments(b)) << b;
-
+    ExpectBankIsWhatReading("OUT.JUB");
     EXPECT_EQ(Write("AGAIN.JUB"), first);
 }
 
-TEST_F(WriterTest, AnEmptyCurrentSlotBecomesTheFirstEmptySlot) {
-    MakeGappedBank();
-    Bank.currentEffect = 3;
-    std::memset(Bank.editBuffer, 0, sizeof(Effect));
+TEST_F(WriterTest, AShortHeaderTakesTheLinesBelowItAsTheReaderDoes) {
+    // The two header lines, the empty slot's line and effect 1's first two
+    // lines make the five lines of the header block; its third is effect 1's.
+    SetComments(0, {";h1", ";h2"});
+    SetComments(1, {";gap"});
+    SetComments(2, {";x", ";y", ";z"});
+    SetEffect(1, {100});
+    SetEffect(3, {200});
     Write();
-    EXPECT_EQ(Bank.currentEffect, 3);
-    EXPECT_EQ(Bank.slots[3][0], 0);
-    EXPECT_EQ(Bank.editBuffer[0], 0);
+    EXPECT_EQ(Comments(0), (Lines{";h1", ";h2", ";gap", ";x", ";y"}));
+    EXPECT_EQ(Comments(1), Lines{";z"});
+    EXPECT_EQ(Comments(2), (Lines{";", "; No.2", ";"}));
+    ExpectBankIsWhatReading("OUT.JUB");
+}
+
+TEST_F(WriterTest, AnEmptyCurrentSlotBecomesTheFirstEmptySlot) {
+    for (int current : {1, 3, 31}) {
+        SCOPED_TRACE(current);
+        std::memset(Bank.slots, 0, sizeof Bank.slots);
+        std::memset(Bank.commentCount, 0, sizeof Bank.commentCount);
+        MakeGappedBank();
+        Bank.currentEffect = int16_t(current);
+        std::memset(Bank.editBuffer, 0, sizeof(Effect));
+        Write();
+        EXPECT_EQ(Bank.currentEffect, 3);
+        EXPECT_EQ(Bank.slots[3][0], 0);
+        EXPECT_EQ(Bank.editBuffer[0], 0);
+    }
 }
 
 TEST_F(WriterTest, AFailedWriteLeavesTheBankUncompacted) {

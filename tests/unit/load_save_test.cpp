@@ -14,6 +14,11 @@ const char kOlderBackup[] = "; older\r\n222\r\n0\r\n";
 
 class LoadSaveTest : public BankTest {
 protected:
+    // The title is graphics text: its half-width glyphs must be there.
+    void SetUp() override {
+        BankTest::SetUp();
+        BuildHalfWidthFont();
+    }
     // Slot 0 with a comment line, slot 1 without: the writes are the five
     // header lines, ";one", 100, 200, "0", a number header, 300, "0".
     static void MakeBank() {
@@ -39,6 +44,13 @@ protected:
         out << ::testing::PrintToString(EffectValues(Bank.undoBuffer)) << '\n';
         for (int b = 0; b < kCommentBlocks; ++b) out << ::testing::PrintToString(Comments(b)) << '\n';
         return out.str();
+    }
+    static std::string Planes() { return std::string(reinterpret_cast<const char*>(gMachine.gvram.plane[0]), 4 * 32000); }
+    // The title strip shows text, as ShowBankTitle paints it.
+    static void ExpectTitle(const std::string& text) {
+        std::string shown = Planes();
+        ShowBankTitle(text.c_str());
+        EXPECT_TRUE(Planes() == shown) << "the title is not " << text;
     }
     static int Pixel(int x, int y) {
         int c = 0;
@@ -71,9 +83,7 @@ TEST_F(LoadSaveTest, LoadingMakesEffectOneCurrentAndPaintsTheTitle) {
     EXPECT_EQ(EffectValues(Bank.slots[5]), Values{});
     EXPECT_EQ(FileBufferSize, 0);
     EXPECT_EQ(Pixel(549, 8), 7);  // the title strip
-    char title[kBankTitleSize];
-    MakeBankTitle(title, Bank.effectCount, "a.jub");
-    EXPECT_EQ(std::string(title), "[( 3):a.jub" + std::string(35, ' ') + "]");
+    ExpectTitle("[( 3):a.jub" + std::string(35, ' ') + "]");
 }
 
 TEST_F(LoadSaveTest, AFileThatCannotBeOpenedGivesThreeAndTheName) {
@@ -169,6 +179,13 @@ TEST_F(LoadSaveTest, ABackupNameItselfIsSavedWithoutABackup) {
         EXPECT_EQ(ReadFile(name).substr(0, 5), ";h1\r\n");
         std::filesystem::remove(name);
     }
+    // The old file waits under X.$$$ while the new one is written; a file of
+    // that name is the user's, and the save stops before touching either.
+    WriteFile("X.BAK", kOldFile);
+    WriteFile("X.$$$", kOlderBackup);
+    EXPECT_EQ(SaveBank("X.BAK"), 2);
+    EXPECT_EQ(ReadFile("X.BAK"), kOldFile);
+    EXPECT_EQ(ReadFile("X.$$$"), kOlderBackup);
 }
 
 TEST_F(LoadSaveTest, AFileThatCannotBeCreatedPutsTheOldFileBack) {
@@ -184,35 +201,37 @@ TEST_F(LoadSaveTest, AFileThatCannotBeCreatedPutsTheOldFileBack) {
     EXPECT_EQ(FileBufferSize, 0);
 }
 
-// Every write of the save in turn fails, then the flush at the close.
+// Every write of the save in turn fails, then the flush at the close: over
+// a file with a backup, under a new name, and under a backup name itself.
 TEST_F(LoadSaveTest, AFailedWriteGivesItsResultAndPutsTheDiskBack) {
     const int kinds[] = {11, 11, 11, 11, 11, 11, 13, 13, 14, 12, 13, 14};
     const int writes = int(std::size(kinds));
-    for (const char* name : {"A.JUB", "NEW.JUB"}) {
+    for (const char* name : {"A.JUB", "NEW.JUB", "A.BAK"}) {
+        bool overA = std::string(name) == "A.JUB";
         for (int n = 1; n <= writes + 1; ++n) {
             SCOPED_TRACE(std::string(name) + " failing at " + (n <= writes ? std::to_string(n) : "the close"));
             for (const auto& f : Names()) std::filesystem::remove(f);
             WriteFile("A.JUB", kOldFile);
             WriteFile("A.BAK", kOlderBackup);
-            gMachine.tvram.reset();
             MakeBank();
             EffectBank before = Bank;
-            if (n <= writes) FileFailWrite(n);
-            else FileFailCloseFlush();
+            // A second save that fails too cannot lose the old file.
             for (int attempt = 0; attempt < 2; ++attempt) {
+                gMachine.tvram.reset();
+                if (n <= writes) FileFailWrite(n);
+                else FileFailCloseFlush();
                 EXPECT_EQ(SaveBank(name), n <= writes ? kinds[n - 1] : 14);
                 EXPECT_EQ(TextRow(23), kWriteFailedMessage);  // ファイルに書き込めません
                 EXPECT_EQ(std::memcmp(Bank.slots, before.slots, sizeof Bank.slots), 0);
                 EXPECT_EQ(Bank.effectCount, 3);
                 EXPECT_EQ(ReadFile("A.JUB"), kOldFile);
+                if (!overA) {
+                    EXPECT_EQ(ReadFile("A.BAK"), kOlderBackup);
+                }
                 EXPECT_EQ(FileBufferSize, 0);
-                // A second save that fails too cannot lose the old file.
-                if (n <= writes) FileFailWrite(n);
-                else FileFailCloseFlush();
+                FileFaultsClear();
             }
-            FileFaultsClear();
-            if (std::string(name) == "A.JUB") EXPECT_EQ(Names(), Lines{"A.JUB"});
-            else EXPECT_EQ(Names(), (Lines{"A.BAK", "A.JUB"}));
+            EXPECT_EQ(Names(), overA ? Lines{"A.JUB"} : (Lines{"A.BAK", "A.JUB"}));
         }
     }
 }
@@ -221,8 +240,10 @@ TEST_F(LoadSaveTest, ASavedBankOfEmptyEffectsCountsNone) {
     WriteFile("E.JUB", "0\r\n0\r\n0\r\n");
     ASSERT_EQ(LoadBank("E.JUB"), 0);
     EXPECT_EQ(Bank.effectCount, 3);
+    ExpectTitle("[( 3):E.JUB" + std::string(35, ' ') + "]");
     EXPECT_EQ(SaveBank("E.JUB"), 0);
     EXPECT_EQ(Bank.effectCount, 0);
+    ExpectTitle("[( 0):E.JUB" + std::string(35, ' ') + "]");
 }
 
 TEST_F(LoadSaveTest, SavingThenLoadingGivesTheSameBank) {
@@ -236,7 +257,7 @@ TEST_F(LoadSaveTest, SavingThenLoadingGivesTheSameBank) {
 
 TEST_F(LoadSaveTest, TheTitleStaysInsideItsStrip) {
     for (int p = 0; p < 4; ++p) std::memset(gMachine.gvram.plane[0][p], p == 1 ? 0xFF : 0x5A, 32000);
-    std::string before(reinterpret_cast<const char*>(gMachine.gvram.plane[0]), 4 * 32000);
+    std::string before = Planes();
     char title[kBankTitleSize];
     MakeBankTitle(title, 12, (std::string(50, 'W') + "\x88\x9f\x88\x9f").c_str());
     ShowBankTitle(title);
