@@ -1,0 +1,170 @@
+// The window host's event pump, retrace timing and frame presentation.
+#include "window_host.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "apply_input.h"
+#include "bank/effect_bank.h"
+#include "core/pointer.h"
+#include "keyboard.h"
+#include "machine.h"
+#include "screen.h"
+#include "sjis.h"
+
+namespace {
+constexpr int16_t kQuestionPointer = 62;  // the pointer while the quit question waits
+}
+
+bool ScreenWatch::Changed() {
+    // Everything the composed picture is made of, compared in place and
+    // copied only when it changed: an idle screen costs one comparison.
+    const Machine& m = gMachine;
+    uint8_t palette[48];
+    {
+        std::lock_guard<std::mutex> g(gMachine.ioLock);
+        std::memcpy(palette, m.palette.red, 16);
+        std::memcpy(palette + 16, m.palette.green, 16);
+        std::memcpy(palette + 32, m.palette.blue, 16);
+    }
+    const std::pair<const void*, size_t> parts[] = {
+        {&m.gvram.displayOn, 1},
+        {m.gvram.shown(0), GraphicsMemory::kPlaneSize},
+        {m.gvram.shown(1), GraphicsMemory::kPlaneSize},
+        {m.gvram.shown(2), GraphicsMemory::kPlaneSize},
+        {m.gvram.shown(3), GraphicsMemory::kPlaneSize},
+        {palette, sizeof palette},
+        {&m.tvram.displayOn, 1},
+        {m.tvram.code, sizeof m.tvram.code},
+        {m.tvram.attr, sizeof m.tvram.attr},
+    };
+    size_t total = 0;
+    for (const auto& [p, n] : parts) total += n;
+    bool changed = last_.size() != total;
+    last_.resize(total);
+    uint8_t* at = last_.data();
+    for (const auto& [p, n] : parts) {
+        if (changed || std::memcmp(at, p, n) != 0) {
+            std::memcpy(at, p, n);
+            changed = true;
+        }
+        at += n;
+    }
+    return changed;
+}
+
+WindowHost::WindowHost(Window& w, ScriptWriter* record)
+    : window_(w), map_(w), record_(record), rgb_(size_t(kScreenW) * kScreenH * 3) {
+    period_ = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::nanoseconds(uint64_t(RetracePeriodTicks()) * 1000000000u / gMachine.clock_hz()));
+    due_ = Clock::now() + period_;
+}
+
+void WindowHost::Idle() {
+    // Sleeps until input comes or the retrace is due, unless either is there.
+    Pump(queue_.empty() && !RetraceDue() ? MsToRetrace() : 0);
+    if (RetraceDue()) {
+        Retrace();
+        return;
+    }
+    if (queue_.empty()) return;
+    ScriptCommand c = queue_.front();
+    queue_.pop_front();
+    ApplyInput(c);
+    if (record_) record_->Write(c, frames_);
+}
+
+void WindowHost::WaitRetrace() {
+    do Pump(MsToRetrace());
+    while (!RetraceDue());
+    Retrace();
+}
+
+int WindowHost::MsToRetrace() const {
+    auto left = std::chrono::duration_cast<std::chrono::microseconds>(due_ - Clock::now()).count();
+    return left <= 0 ? 0 : int((left + 999) / 1000);
+}
+
+// Waits up to `timeoutMs` for an event, then takes every event there is.
+// The queue is read without pumping again: each pump asks the display.
+void WindowHost::Pump(int timeoutMs) {
+    SDL_Event e;
+    if (timeoutMs > 0) {
+        if (!SDL_WaitEventTimeout(&e, timeoutMs)) return;
+        Handle(e);
+    } else {
+        SDL_PumpEvents();
+    }
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Handle(e);
+}
+
+void WindowHost::Handle(const SDL_Event& e) {
+    if (e.type == SDL_WINDOWEVENT) {
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: CloseRequested(); break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN: refresh_ = true; break;
+        default: break;
+        }
+        return;
+    }
+    if (e.type == SDL_MOUSEMOTION) window_.TrackCursor(e.motion.x, e.motion.y);
+    mapped_.clear();
+    map_.Map(e, mapped_);
+    for (const ScriptCommand& c : mapped_) Queue(c);
+}
+
+void WindowHost::Queue(const ScriptCommand& c) {
+    // Only the latest position counts: the editor sees where the mouse is,
+    // not every place it passed while the editor was busy.
+    if (c.op == ScriptOp::Move && !queue_.empty() && queue_.back().op == ScriptOp::Move) {
+        queue_.back() = c;
+        return;
+    }
+    queue_.push_back(c);
+}
+
+// Closing the window asks the editor to quit as ESC does; closing it again
+// while the question waits answers yes.
+void WindowHost::CloseRequested() {
+    uint8_t scan, ch;
+    KeyByName(closeAsked_ || PointerShape == kQuestionPointer ? "y" : "ESC", scan, ch);
+    closeAsked_ = true;
+    Queue(KeyCommand(scan, ch, 0));
+}
+
+void WindowHost::Retrace() {
+    Present();
+    late_ = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - due_);
+    DeliverRetrace();
+    ++frames_;
+    // After a long busy spell the retraces go on from now, not in a burst.
+    due_ += period_;
+    if (Clock::now() > due_ + period_) due_ = Clock::now() + period_;
+    // A question that was answered no lets the next close ask again.
+    if (PointerShape == kQuestionPointer) sawQuestion_ = true;
+    else if (sawQuestion_) sawQuestion_ = closeAsked_ = false;
+    if (onRetrace) onRetrace();
+}
+
+void WindowHost::Present() {
+    UpdateTitle();
+    if (watch_.Changed()) {
+        ComposeScreen(gMachine, rgb_.data());
+        window_.Present(rgb_.data());
+    } else if (refresh_) {
+        window_.Refresh();
+    }
+    refresh_ = false;
+}
+
+void WindowHost::UpdateTitle() {
+    const char* name = Bank.BankFileName;
+    size_t n = strnlen(name, sizeof Bank.BankFileName);
+    std::string sjis(name, n);
+    if (sjis == title_) return;
+    title_ = sjis;
+    window_.SetTitle(sjis.empty() ? "jube" : "jube - " + SjisToUtf8(sjis));
+}

@@ -1,0 +1,68 @@
+#pragma once
+// The kit's host in a window. The editor's thread runs here: a poll that finds
+// nothing gives the input that came to the window to the machine, one command
+// a poll as the headless host does, delivers the retrace when its real time
+// has come, and otherwise sleeps until the next input or retrace.
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <vector>
+
+#include "host.h"
+#include "input_map.h"
+#include "script.h"
+#include "window.h"
+
+// Whether the screen differs from what was last shown, keeping it if so.
+class ScreenWatch {
+public:
+    bool Changed();
+private:
+    std::vector<uint8_t> last_;
+};
+
+class WindowHost final : public KitHost {
+public:
+    WindowHost(Window& w, ScriptWriter* record);
+
+    void Idle() override;
+    void WaitRetrace() override;
+
+    // Retraces delivered so far.
+    uint64_t frames() const { return frames_; }
+    // How long after its due time the last retrace's frame was shown.
+    std::chrono::nanoseconds lastLateness() const { return late_; }
+    // Called after each retrace has been delivered and the frame shown.
+    std::function<void()> onRetrace;
+
+private:
+    using Clock = std::chrono::steady_clock;
+    void Pump(int timeoutMs);
+    void Handle(const SDL_Event& e);
+    void Queue(const ScriptCommand& c);
+    void CloseRequested();
+    bool RetraceDue() const { return Clock::now() >= due_; }
+    int MsToRetrace() const;
+    void Retrace();
+    void Present();
+    void UpdateTitle();
+
+    Window& window_;
+    InputMap map_;
+    ScriptWriter* record_;
+    std::deque<ScriptCommand> queue_;
+    std::vector<ScriptCommand> mapped_;
+    Clock::duration period_;
+    Clock::time_point due_;
+    uint64_t frames_ = 0;
+    std::chrono::nanoseconds late_{0};
+    bool closeAsked_ = false;  // a close sent ESC and no answer has come yet
+    bool sawQuestion_ = false;
+    bool refresh_ = true;      // the window needs the picture again
+    ScreenWatch watch_;
+    std::vector<uint8_t> rgb_;
+    std::string title_ = "\x01";
+};

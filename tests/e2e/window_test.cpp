@@ -1,0 +1,483 @@
+// The window host under Xvfb: real X input sent with xdotool, the window's
+// pixels read from the X server's own framebuffer file, and compared with
+// what the headless host shows for the same input.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <png.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#ifdef JUBE_HAVE_X11
+#include <X11/Xlib.h>
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const std::string kBuild = JUBE_BUILD_DIR;
+
+bool OnPath(const std::string& tool) {
+    const char* path = std::getenv("PATH");
+    std::istringstream dirs(path ? path : "");
+    for (std::string d; std::getline(dirs, d, ':');)
+        if (!d.empty() && access((d + "/" + tool).c_str(), X_OK) == 0) return true;
+    return false;
+}
+
+std::string ReadFile(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+}
+
+// ---- Pictures ----------------------------------------------------------------
+
+struct Image {
+    int w = 0, h = 0;
+    std::vector<uint32_t> px;  // 0xRRGGBB, rows from the top
+    uint32_t at(int x, int y) const { return px[size_t(y) * w + x]; }
+};
+
+bool ReadPng(const fs::path& path, Image& img) {
+    png_image p;
+    std::memset(&p, 0, sizeof p);
+    p.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&p, path.c_str())) return false;
+    p.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(p));
+    if (!png_image_finish_read(&p, nullptr, rgb.data(), 0, nullptr)) return false;
+    img.w = int(p.width);
+    img.h = int(p.height);
+    img.px.resize(size_t(img.w) * img.h);
+    for (size_t i = 0; i < img.px.size(); ++i)
+        img.px[i] = uint32_t(rgb[3 * i]) << 16 | uint32_t(rgb[3 * i + 1]) << 8 | rgb[3 * i + 2];
+    return true;
+}
+
+// A rectangle of the X server's screen, from the XWD file that Xvfb keeps
+// its framebuffer in (-fbdir): a big-endian header, a colour map, then rows
+// of 32-bit pixels in the server's byte order.
+bool ReadScreen(const fs::path& xwd, int x0, int y0, int w, int h, Image& img) {
+    std::string d = ReadFile(xwd);
+    auto field = [&d](int i) {
+        const auto* b = reinterpret_cast<const uint8_t*>(d.data()) + 4 * i;
+        return uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3];
+    };
+    if (d.size() < 100) return false;
+    uint32_t headerSize = field(0), width = field(4), height = field(5), byteOrder = field(7);
+    uint32_t bpp = field(11), stride = field(12), ncolors = field(19);
+    if (bpp != 32 || x0 < 0 || y0 < 0 || uint32_t(x0 + w) > width || uint32_t(y0 + h) > height) return false;
+    size_t base = headerSize + size_t(ncolors) * 12;
+    if (d.size() < base + size_t(stride) * height) return false;
+    img.w = w;
+    img.h = h;
+    img.px.resize(size_t(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const auto* b = reinterpret_cast<const uint8_t*>(d.data()) + base + size_t(y0 + y) * stride + size_t(x0 + x) * 4;
+            uint32_t v = byteOrder == 0 ? uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16
+                                        : uint32_t(b[3]) | uint32_t(b[2]) << 8 | uint32_t(b[1]) << 16;
+            img.px[size_t(y) * w + x] = v;
+        }
+    return true;
+}
+
+// How the window should look: the 640 x 400 screen at the largest whole
+// scale that fits, centred, black around it. Empty when it does.
+std::string CompareWindow(const Image& window, const Image& screen) {
+    int s = std::max(1, std::min(window.w / 640, window.h / 400));
+    int ox = (window.w - 640 * s) / 2, oy = (window.h - 400 * s) / 2;
+    int wrong = 0;
+    std::string first;
+    for (int y = 0; y < window.h; ++y)
+        for (int x = 0; x < window.w; ++x) {
+            int sx = x - ox, sy = y - oy;
+            bool inside = sx >= 0 && sy >= 0 && sx < 640 * s && sy < 400 * s;
+            uint32_t want = inside ? screen.at(sx / s, sy / s) : 0;
+            if (window.at(x, y) == want) continue;
+            if (!wrong++) {
+                char buf[128];
+                std::snprintf(buf, sizeof buf, "window pixel (%d, %d) is %06X, not %06X", x, y, window.at(x, y), want);
+                first = buf;
+            }
+        }
+    return wrong ? first + " (" + std::to_string(wrong) + " pixels differ)" : "";
+}
+
+// ---- Processes -----------------------------------------------------------------
+
+class Child {
+public:
+    // Runs argv[0] (a path) in `dir` with these extra environment words;
+    // standard output and error go to `log`.
+    void Start(const std::vector<std::string>& argv, const fs::path& dir, const std::vector<std::string>& env,
+               const fs::path& log) {
+        pid_ = fork();
+        if (pid_ == 0) {
+            if (chdir(dir.c_str()) != 0) _exit(127);
+            int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(fd, 1);
+            dup2(fd, 2);
+            for (const std::string& e : env) {
+                size_t eq = e.find('=');
+                if (eq == std::string::npos) unsetenv(e.c_str());
+                else setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+            }
+            for (int i = 3; i < 256; ++i) close(i);
+            std::vector<char*> args;
+            for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+            args.push_back(nullptr);
+            execv(args[0], args.data());
+            _exit(127);
+        }
+    }
+    pid_t pid() const { return pid_; }
+    // The exit status, or nothing if it is still running after `limit`.
+    std::optional<int> Wait(std::chrono::milliseconds limit) {
+        auto end = std::chrono::steady_clock::now() + limit;
+        for (;;) {
+            int st;
+            if (pid_ > 0 && waitpid(pid_, &st, WNOHANG) == pid_) {
+                pid_ = -1;
+                return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+            }
+            if (pid_ <= 0 || std::chrono::steady_clock::now() > end) return std::nullopt;
+            std::this_thread::sleep_for(20ms);
+        }
+    }
+    ~Child() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+
+private:
+    pid_t pid_ = -1;
+};
+
+std::string FindTool(const std::string& tool) {
+    for (const char* d : {"/usr/bin/", "/usr/local/bin/", "/bin/"})
+        if (access((d + tool).c_str(), X_OK) == 0) return d + tool;
+    return tool;
+}
+
+// ---- The fixture ---------------------------------------------------------------
+
+struct Geometry { unsigned long id = 0; int x = 0, y = 0, w = 0, h = 0; };
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!fs::exists(kBuild + "/jube")) GTEST_SKIP() << "jube was not built (no SDL2)";
+        if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+        dir_ = fs::temp_directory_path() / ("jube_window_" + std::to_string(getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "fb");
+        // A display number no other server has: Xvfb refuses one whose lock
+        // it cannot take, and then the next is tried.
+        for (int attempt = 0; attempt < 50 && display_.empty(); ++attempt) {
+            int n = 100 + int((getpid() * 37 + attempt * 11) % 800);
+            if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
+            xvfb_ = std::make_unique<Child>();
+            xvfb_->Start({FindTool("Xvfb"), ":" + std::to_string(n), "-screen", "0", "2600x1400x24", "-fbdir",
+                          (dir_ / "fb").string(), "-nolisten", "tcp", "-noreset"},
+                         dir_, {}, dir_ / "xvfb.log");
+            for (int i = 0; i < 200; ++i) {
+                if (xvfb_->Wait(0ms)) break;  // the number was taken
+                if (std::system(("DISPLAY=:" + std::to_string(n) + " xdotool getdisplaygeometry >/dev/null 2>&1").c_str()) == 0) {
+                    display_ = ":" + std::to_string(n);
+                    break;
+                }
+                std::this_thread::sleep_for(50ms);
+            }
+        }
+        ASSERT_FALSE(display_.empty()) << "Xvfb did not start: " << ReadFile(dir_ / "xvfb.log");
+    }
+    void TearDown() override {
+        jube_.reset();
+        xvfb_.reset();
+        if (!dir_.empty()) fs::remove_all(dir_);
+    }
+
+    // xdotool with our display; its standard output.
+    std::string Xdo(const std::string& args) {
+        std::string cmd = "DISPLAY=" + display_ + " xdotool " + args + " 2>/dev/null";
+        std::string out;
+        if (FILE* f = popen(cmd.c_str(), "r")) {
+            char buf[256];
+            while (size_t n = fread(buf, 1, sizeof buf, f)) out.append(buf, n);
+            pclose(f);
+        }
+        return out;
+    }
+
+    void StartJube(const std::vector<std::string>& args, const std::string& audio = "dummy") {
+        std::vector<std::string> argv{kBuild + "/jube"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        jube_ = std::make_unique<Child>();
+        jube_->Start(argv, dir_, {"DISPLAY=" + display_, "SDL_AUDIODRIVER=" + audio, "WAYLAND_DISPLAY"},
+                     dir_ / "jube.log");
+    }
+
+    // The window of the running jube, once it is mapped.
+    Geometry FindWindow() {
+        Geometry g;
+        for (int i = 0; i < 200 && !g.id; ++i) {
+            std::string ids = Xdo("search --onlyvisible --pid " + std::to_string(jube_->pid()));
+            if (!ids.empty()) g.id = std::stoul(ids);
+            else std::this_thread::sleep_for(50ms);
+        }
+        if (g.id) Measure(g);
+        return g;
+    }
+    void Measure(Geometry& g) {
+        std::istringstream shell(Xdo("getwindowgeometry --shell " + std::to_string(g.id)));
+        for (std::string l; std::getline(shell, l);) {
+            int v = std::atoi(l.c_str() + l.find('=') + 1);
+            if (l.rfind("X=", 0) == 0) g.x = v;
+            if (l.rfind("Y=", 0) == 0) g.y = v;
+            if (l.rfind("WIDTH=", 0) == 0) g.w = v;
+            if (l.rfind("HEIGHT=", 0) == 0) g.h = v;
+        }
+    }
+    std::string WhyNoWindow() {
+        return "no window on " + display_ + "\njube: " + ReadFile(dir_ / "jube.log") + "Xvfb: " + ReadFile(dir_ / "xvfb.log");
+    }
+    bool CaptureWindow(const Geometry& g, Image& img) {
+        return ReadScreen(dir_ / "fb" / "Xvfb_screen0", g.x, g.y, g.w, g.h, img);
+    }
+    // Waits until the window shows `screen`; the last difference otherwise.
+    std::string WaitForPicture(const Geometry& g, const Image& screen) {
+        std::string diff = "no picture";
+        for (int i = 0; i < 100; ++i) {
+            Image img;
+            if (CaptureWindow(g, img) && (diff = CompareWindow(img, screen)).empty()) return "";
+            std::this_thread::sleep_for(50ms);
+        }
+        return diff;
+    }
+    // Waits until the window's picture stays the same for half a second.
+    bool CaptureSettled(const Geometry& g, Image& img) {
+        Image last;
+        for (int i = 0; i < 50; ++i) {
+            std::this_thread::sleep_for(500ms);
+            if (!CaptureWindow(g, img)) return false;
+            if (img.px == last.px) return true;
+            last = img;
+        }
+        return false;
+    }
+
+    // The headless host's screenshot after this script.
+    Image HeadlessShot(const std::string& script) {
+        std::ofstream(dir_ / "headless.txt") << script;
+        Child h;
+        h.Start({kBuild + "/jube-headless", "--script", "headless.txt"}, dir_, {}, dir_ / "headless.log");
+        EXPECT_EQ(h.Wait(60s), 0) << ReadFile(dir_ / "headless.log");
+        Image img;
+        EXPECT_TRUE(ReadPng(dir_ / "headless.png", img));
+        return img;
+    }
+
+    std::optional<int> EndWithEscape() {
+        Xdo("key Escape");
+        return jube_->Wait(10s);
+    }
+
+    fs::path dir_;
+    std::string display_;
+    std::unique_ptr<Child> jube_, xvfb_;
+};
+
+// ---- Tests ---------------------------------------------------------------------
+
+TEST(WindowHostNoDisplay, SaysSoOnOneLineAndExitsWithStatus1) {
+    if (!fs::exists(kBuild + "/jube")) GTEST_SKIP() << "jube was not built (no SDL2)";
+    fs::path dir = fs::temp_directory_path() / ("jube_nodisplay_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    Child c;
+    c.Start({kBuild + "/jube"}, dir, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, dir / "log");
+    EXPECT_EQ(c.Wait(10s), 1);
+    std::vector<std::string> lines = Lines(ReadFile(dir / "log"));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("jube: no display"), std::string::npos) << lines[0];
+    fs::remove_all(dir);
+}
+
+struct PictureCase {
+    const char* name;
+    int scale;
+    int resizeW, resizeH;  // 0: the window as the scale made it
+    int mouseX, mouseY;    // screen pixel the pointer is moved to
+};
+
+void PrintTo(const PictureCase& c, std::ostream* os) { *os << c.name; }
+
+class WindowPictureTest : public WindowTest, public ::testing::WithParamInterface<PictureCase> {};
+
+// The pointer is moved with the X server's own pointer to a screen pixel as
+// the window maps it; the editor draws its pointer there, the host's cursor
+// stays hidden, and the window shows exactly the headless host's picture.
+TEST_P(WindowPictureTest, ShowsTheHeadlessPictureScaledAndCentred) {
+    const PictureCase& c = GetParam();
+    StartJube({"--scale", std::to_string(c.scale)});
+    Geometry g = FindWindow();
+    ASSERT_NE(g.id, 0u) << WhyNoWindow();
+    std::string id = std::to_string(g.id);
+    Xdo("windowmove " + id + " 0 0");
+    if (c.resizeW) Xdo("windowsize " + id + " " + std::to_string(c.resizeW) + " " + std::to_string(c.resizeH));
+    for (int i = 0; i < 100; ++i) {
+        Measure(g);
+        if (g.x == 0 && g.y == 0 && (!c.resizeW || (g.w == c.resizeW && g.h == c.resizeH))) break;
+        std::this_thread::sleep_for(50ms);
+    }
+    int s = std::max(1, std::min(g.w / 640, g.h / 400));
+    ASSERT_EQ(s, c.resizeW ? std::min(c.resizeW / 640, c.resizeH / 400) : c.scale)
+        << "window at " << g.x << "," << g.y << " size " << g.w << "x" << g.h;
+    int ox = (g.w - 640 * s) / 2, oy = (g.h - 400 * s) / 2;
+    Xdo("mousemove --window " + id + " " + std::to_string(ox + c.mouseX * s + s / 2) + " " +
+        std::to_string(oy + c.mouseY * s + s / 2));
+
+    Image screen = HeadlessShot("move " + std::to_string(c.mouseX) + " " + std::to_string(c.mouseY) +
+                                "\nwait 10\nshot headless.png\nkey ESC\n");
+    EXPECT_EQ(WaitForPicture(g, screen), "");
+    EXPECT_EQ(EndWithEscape(), 0) << ReadFile(dir_ / "jube.log");
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, WindowPictureTest,
+                         ::testing::Values(PictureCase{"Scale1", 1, 0, 0, 100, 60},
+                                           PictureCase{"Scale2", 2, 0, 0, 320, 200},
+                                           PictureCase{"Scale3BottomRight", 3, 0, 0, 633, 393},
+                                           PictureCase{"Resized1500x950", 2, 1500, 950, 5, 7},
+                                           PictureCase{"Resized2000x1300", 2, 2000, 1300, 600, 20}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Input typed into the window is recorded as the script commands the key
+// mapping gives; the headless host replays the record to the same screen.
+TEST_F(WindowTest, RecordReplaysInTheHeadlessHostToTheSameScreen) {
+    StartJube({"--record", "session.txt"});
+    Geometry g = FindWindow();
+    ASSERT_NE(g.id, 0u) << WhyNoWindow();
+    std::string id = std::to_string(g.id);
+    Xdo("mousemove --window " + id + " 201 101");
+    Xdo("click 1");
+    Xdo("click 3");
+    struct Typed { const char* keys; std::vector<std::string> lines; };
+    const Typed typed[] = {
+        {"a", {"key a"}},
+        {"shift+b", {"hold shift", "key B shift", "release shift"}},
+        {"Caps_Lock c Caps_Lock", {"key C"}},
+        {"F1 F10", {"key F1", "key F10"}},
+        {"Next Prior Home End", {"key ROLLUP", "key ROLLDOWN", "key HOME", "key HELP"}},
+        {"alt+Left", {"hold grph", "key LEFT grph", "release grph"}},
+        {"ctrl+d", {"hold ctrl", "key d ctrl", "release ctrl"}},
+        {"Pause", {"key STOP"}},
+        {"space Return Tab BackSpace Delete Insert", {"key SPACE", "key RETURN", "key TAB", "key BS", "key DEL", "key INS"}},
+        {"Up Down Left Right", {"key UP", "key DOWN", "key LEFT", "key RIGHT"}},
+    };
+    for (const Typed& t : typed) Xdo(std::string("key ") + t.keys);
+    Xdo("mousemove --window " + id + " 901 601");
+    Image window;
+    ASSERT_TRUE(CaptureSettled(g, window));
+    EXPECT_EQ(EndWithEscape(), 0) << ReadFile(dir_ / "jube.log");
+
+    // What was recorded, without the waits between.
+    std::vector<std::string> got, want{"move 100 50", "down left", "up left", "down right", "up right"};
+    for (const Typed& t : typed) want.insert(want.end(), t.lines.begin(), t.lines.end());
+    want.insert(want.end(), {"move 450 300", "key ESC"});
+    std::string record = ReadFile(dir_ / "session.txt");
+    for (const std::string& l : Lines(record))
+        if (l.rfind("wait ", 0) != 0 && l.rfind("#", 0) != 0) got.push_back(l);
+    // The pointer may have entered the window before the first move.
+    while (!got.empty() && got.front() != want.front() && got.front().rfind("move ", 0) == 0) got.erase(got.begin());
+    EXPECT_EQ(got, want) << record;
+
+    // The replay, with a screenshot where the window was captured.
+    std::vector<std::string> lines = Lines(record);
+    ASSERT_EQ(lines.back(), "key ESC");
+    lines.back() = "shot headless.png";
+    std::string script;
+    for (const std::string& l : lines) script += l + "\n";
+    Image replay = HeadlessShot(script + "key ESC\n");
+    EXPECT_EQ(CompareWindow(window, replay), "");
+}
+
+#ifdef JUBE_HAVE_X11
+// What a window manager sends when the user closes a window.
+void SendClose(const std::string& display, unsigned long window) {
+    Display* d = XOpenDisplay(display.c_str());
+    ASSERT_NE(d, nullptr);
+    XEvent e;
+    std::memset(&e, 0, sizeof e);
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, window, False, NoEventMask, &e);
+    XCloseDisplay(d);
+}
+#endif
+
+// Closing the window asks the editor to quit as ESC does, a second close
+// answers the question; the editor shuts down normally. Without an audio
+// device the editor runs on and says so once.
+TEST_F(WindowTest, ClosingTheWindowEndsTheEditorLikeEscape) {
+#ifndef JUBE_HAVE_X11
+    GTEST_SKIP() << "built without Xlib to send the close message";
+#else
+    StartJube({"--record", "session.txt", "SOUNDS.JUB"}, "none");
+    Geometry g = FindWindow();
+    ASSERT_NE(g.id, 0u) << WhyNoWindow();
+    // The title follows the bank the editor has, once it has read its command line.
+    std::string title;
+    for (int i = 0; i < 100 && title != "jube - SOUNDS.JUB\n"; ++i, std::this_thread::sleep_for(50ms))
+        title = Xdo("getwindowname " + std::to_string(g.id));
+    EXPECT_EQ(title, "jube - SOUNDS.JUB\n");
+    SendClose(display_, g.id);
+    std::optional<int> status = jube_->Wait(3s);
+    bool asked = !status;
+    if (asked) {
+        SendClose(display_, g.id);
+        status = jube_->Wait(10s);
+    }
+    std::string log = ReadFile(dir_ / "jube.log");
+    EXPECT_EQ(status, 0) << log;
+    std::vector<std::string> keys;
+    for (const std::string& l : Lines(ReadFile(dir_ / "session.txt")))
+        if (l.rfind("key ", 0) == 0) keys.push_back(l);
+    std::vector<std::string> want{"key ESC"};
+    if (asked) want.push_back("key y");
+    EXPECT_EQ(keys, want);
+    int noSound = 0;
+    for (const std::string& l : Lines(log)) noSound += l.find("jube: no sound") != std::string::npos;
+    EXPECT_EQ(noSound, 1) << log;
+#endif
+}
+
+}  // namespace
