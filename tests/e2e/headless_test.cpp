@@ -17,6 +17,7 @@
 #include "kit.h"
 #include "machine.h"
 #include "screen.h"
+#include "tests/scratch.h"
 
 namespace fs = std::filesystem;
 
@@ -27,17 +28,8 @@ const std::string kHostBinary = JUBE_BUILD_DIR "/jube-headless";
 // "メモリが取得出来ません"
 const char kNoMemory[] = "\x83\x81\x83\x82\x83\x8a\x82\xaa\x8e\xe6\x93\xbe\x8f\x6f\x97\x88\x82\xdc\x82\xb9\x82\xf1";
 
-std::string ReadFile(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-void WriteFile(const fs::path& p, const std::string& bytes) {
-    std::ofstream f(p, std::ios::binary);
-    f << bytes;
-}
+using scratch::ReadFile;
+using scratch::WriteFile;
 
 struct Image {
     int w = 0, h = 0;
@@ -106,12 +98,10 @@ std::string Quoted(const std::string& s) {
 class HeadlessHost : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/jube-e2e-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        ASSERT_TRUE(scratch_.ok());
+        dir_ = scratch_.path();
         ASSERT_TRUE(fs::exists(kHostBinary)) << kHostBinary;
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     // A copy of the host with `patterns` as its jube.BFT (none when empty).
     std::string HostWithPatterns(const std::string& patterns) {
@@ -141,6 +131,7 @@ protected:
         return Run(kHostBinary, args, script);
     }
 
+    scratch::Dir scratch_{"jube-e2e"};
     fs::path dir_;
 };
 

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/scratch.h"
+
 namespace {
 
 struct Outcome {
@@ -21,23 +23,13 @@ struct Outcome {
 class JubetoolTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/jubetool-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
+        ASSERT_TRUE(scratch_.ok());
+        dir_ = scratch_.path();
     }
 
     std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-    void WriteFile(const std::string& name, const std::string& bytes) const {
-        std::ofstream(Path(name), std::ios::binary) << bytes;
-    }
-    std::string ReadFile(const std::string& name) const {
-        std::ifstream in(Path(name), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    void WriteFile(const std::string& name, const std::string& bytes) const { scratch::WriteFile(Path(name), bytes); }
+    std::string ReadFile(const std::string& name) const { return scratch::ReadFile(Path(name)); }
     bool Exists(const std::string& name) const { return std::filesystem::exists(Path(name)); }
 
     // Runs jubetool with these words in the test directory.
@@ -52,6 +44,7 @@ protected:
         return run;
     }
 
+    scratch::Dir scratch_{"jubetool"};
     std::string dir_;
 };
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "tests/scratch.h"
+
 #include <cmath>
 #include <complex>
 #include <cstdio>
@@ -54,8 +56,8 @@ std::vector<double> Spectrum(const int16_t* s, size_t n) {
 }
 
 std::vector<uint8_t> ReadFile(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), {}};
+    std::string bytes = scratch::ReadFile(path);
+    return {bytes.begin(), bytes.end()};
 }
 
 uint32_t Le(const std::vector<uint8_t>& b, size_t at, int bytes) {

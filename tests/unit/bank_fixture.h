@@ -20,6 +20,7 @@
 #include "machine.h"
 #include "platform/kit/file_fault.h"
 #include "platform/kit/kit.h"
+#include "tests/scratch.h"
 
 namespace bank_test {
 
@@ -28,9 +29,8 @@ namespace bank_test {
 class TempDirTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/jube-bank-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        ASSERT_TRUE(scratch_.ok());
+        dir_ = scratch_.path();
         ASSERT_NE(getcwd(previous_, sizeof previous_), nullptr);
         ASSERT_EQ(chdir(dir_.c_str()), 0);
     }
@@ -39,20 +39,10 @@ protected:
         FileFaultsClear();
         FileBufferSize = 0;
         EXPECT_EQ(chdir(previous_), 0);
-        std::error_code ignored;
-        for (auto& e : std::filesystem::recursive_directory_iterator(dir_, ignored))
-            std::filesystem::permissions(e.path(), std::filesystem::perms::owner_all,
-                                         std::filesystem::perm_options::add, ignored);
-        std::filesystem::remove_all(dir_, ignored);
     }
 
-    static void WriteFile(const std::string& path, const std::string& bytes) {
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
-    static std::string ReadFile(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    static void WriteFile(const std::string& path, const std::string& bytes) { scratch::WriteFile(path, bytes); }
+    static std::string ReadFile(const std::string& path) { return scratch::ReadFile(path); }
     static bool Exists(const std::string& path) { return std::filesystem::exists(path); }
     // The names in the directory, sorted.
     static std::vector<std::string> Names() {
@@ -62,6 +52,7 @@ protected:
         return names;
     }
 
+    scratch::Dir scratch_{"jube-bank"};
     std::string dir_;
     char previous_[PATH_MAX];
 };
