@@ -23,6 +23,9 @@
 #ifdef JUBE_HAVE_X11
 #include <X11/Xlib.h>
 #endif
+#ifdef JUBE_HAVE_XFIXES
+#include <X11/extensions/Xfixes.h>
+#endif
 
 namespace {
 
@@ -105,15 +108,19 @@ bool ReadScreen(const fs::path& xwd, int x0, int y0, int w, int h, Image& img) {
     return true;
 }
 
+struct Box { int x = 0, y = 0, w = 0, h = 0; };
+
 // How the window should look: the 640 x 400 screen at the largest whole
-// scale that fits, centred, black around it. Empty when it does.
-std::string CompareWindow(const Image& window, const Image& screen) {
+// scale that fits, centred, black around it. Empty when it does. Pixels in
+// `skip` (the host's cursor, where it shows) are not compared.
+std::string CompareWindow(const Image& window, const Image& screen, Box skip = {}) {
     int s = std::max(1, std::min(window.w / 640, window.h / 400));
     int ox = (window.w - 640 * s) / 2, oy = (window.h - 400 * s) / 2;
     int wrong = 0;
     std::string first;
     for (int y = 0; y < window.h; ++y)
         for (int x = 0; x < window.w; ++x) {
+            if (x >= skip.x && y >= skip.y && x < skip.x + skip.w && y < skip.y + skip.h) continue;
             int sx = x - ox, sy = y - oy;
             bool inside = sx >= 0 && sy >= 0 && sx < 640 * s && sy < 400 * s;
             uint32_t want = inside ? screen.at(sx / s, sy / s) : 0;
@@ -271,11 +278,11 @@ protected:
         return ReadScreen(dir_ / "fb" / "Xvfb_screen0", g.x, g.y, g.w, g.h, img);
     }
     // Waits until the window shows `screen`; the last difference otherwise.
-    std::string WaitForPicture(const Geometry& g, const Image& screen) {
+    std::string WaitForPicture(const Geometry& g, const Image& screen, Box skip = {}) {
         std::string diff = "no picture";
         for (int i = 0; i < 100; ++i) {
             Image img;
-            if (CaptureWindow(g, img) && (diff = CompareWindow(img, screen)).empty()) return "";
+            if (CaptureWindow(g, img) && (diff = CompareWindow(img, screen, skip)).empty()) return "";
             std::this_thread::sleep_for(50ms);
         }
         return diff;
@@ -303,6 +310,28 @@ protected:
         return img;
     }
 
+#ifdef JUBE_HAVE_XFIXES
+    // Whether the X server's cursor shows any pixel where its pointer is,
+    // waited for up to 5 s to become `want`; nothing when it cannot be told.
+    std::optional<bool> WaitForCursor(bool want) {
+        Display* d = XOpenDisplay(display_.c_str());
+        if (!d) return std::nullopt;
+        std::optional<bool> shown;
+        int event, error;
+        for (int i = 0; i < 100 && shown != want && XFixesQueryExtension(d, &event, &error); ++i) {
+            if (i) std::this_thread::sleep_for(50ms);
+            if (XFixesCursorImage* c = XFixesGetCursorImage(d)) {
+                bool any = false;
+                for (int p = 0; p < c->width * c->height; ++p) any |= (c->pixels[p] >> 24) != 0;
+                shown = any;
+                XFree(c);
+            }
+        }
+        XCloseDisplay(d);
+        return shown;
+    }
+#endif
+
     std::optional<int> EndWithEscape() {
         Xdo("key Escape");
         return jube_->Wait(10s);
@@ -315,18 +344,45 @@ protected:
 
 // ---- Tests ---------------------------------------------------------------------
 
-TEST(WindowHostNoDisplay, SaysSoOnOneLineAndExitsWithStatus1) {
+// An X display number that no server has.
+std::string UnusedDisplay() {
+    for (int n = 990;; --n)
+        if (!fs::exists("/tmp/.X" + std::to_string(n) + "-lock") && !fs::exists("/tmp/.X11-unix/X" + std::to_string(n)))
+            return ":" + std::to_string(n);
+}
+
+struct NoDisplayCase {
+    const char* name;
+    std::vector<std::string> env;  // NAME=VALUE sets, NAME unsets
+};
+
+void PrintTo(const NoDisplayCase& c, std::ostream* os) { *os << c.name; }
+
+class WindowHostNoDisplay : public ::testing::TestWithParam<NoDisplayCase> {};
+
+// No display, or one that cannot be reached: one line, whatever SDL's other
+// video drivers would have said, and exit status 1.
+TEST_P(WindowHostNoDisplay, SaysSoOnOneLineAndExitsWithStatus1) {
     if (!fs::exists(kBuild + "/jube")) GTEST_SKIP() << "jube was not built (no SDL2)";
     fs::path dir = fs::temp_directory_path() / ("jube_nodisplay_" + std::to_string(getpid()));
     fs::create_directories(dir);
+    std::vector<std::string> env{"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR"};
+    for (const std::string& e : GetParam().env) env.push_back(e == "DISPLAY=unused" ? "DISPLAY=" + UnusedDisplay() : e);
     Child c;
-    c.Start({kBuild + "/jube"}, dir, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, dir / "log");
+    c.Start({kBuild + "/jube"}, dir, env, dir / "log");
     EXPECT_EQ(c.Wait(10s), 1);
     std::vector<std::string> lines = Lines(ReadFile(dir / "log"));
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("jube: no display"), std::string::npos) << lines[0];
+    ASSERT_EQ(lines.size(), 1u) << ReadFile(dir / "log");
+    EXPECT_EQ(lines[0].rfind("jube: no display to open a window on (", 0), 0u) << lines[0];
     fs::remove_all(dir);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Environments, WindowHostNoDisplay,
+    ::testing::Values(NoDisplayCase{"NoneNamed", {}},
+                      NoDisplayCase{"XDisplayWithNoServer", {"DISPLAY=unused"}},
+                      NoDisplayCase{"WaylandDisplayWithNoSocket", {"WAYLAND_DISPLAY=jube-no-such-socket"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct PictureCase {
     const char* name;
@@ -365,6 +421,9 @@ TEST_P(WindowPictureTest, ShowsTheHeadlessPictureScaledAndCentred) {
     Image screen = HeadlessShot("move " + std::to_string(c.mouseX) + " " + std::to_string(c.mouseY) +
                                 "\nwait 10\nshot headless.png\nkey ESC\n");
     EXPECT_EQ(WaitForPicture(g, screen), "");
+#ifdef JUBE_HAVE_XFIXES
+    EXPECT_EQ(WaitForCursor(false), false) << "the host's cursor shows over the picture";
+#endif
     EXPECT_EQ(EndWithEscape(), 0) << ReadFile(dir_ / "jube.log");
 }
 
@@ -375,6 +434,40 @@ INSTANTIATE_TEST_SUITE_P(Scales, WindowPictureTest,
                                            PictureCase{"Resized1500x950", 2, 1500, 950, 5, 7},
                                            PictureCase{"Resized2000x1300", 2, 2000, 1300, 600, 20}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+#ifdef JUBE_HAVE_XFIXES
+// The host's cursor shows over the black around the picture only, also when
+// the window changes size under a pointer that stays put; the editor's
+// pointer then goes to the screen pixel under the host's.
+TEST_F(WindowTest, CursorHidesOverThePictureOnlyAsTheWindowChangesSize) {
+    StartJube({"--scale", "1"});
+    Geometry g = FindWindow();
+    ASSERT_NE(g.id, 0u) << WhyNoWindow();
+    std::string id = std::to_string(g.id);
+    Xdo("windowmove --sync " + id + " 0 0");
+    Measure(g);
+    // The host's pointer is at (20, 20) of the window, then at (1000, 600).
+    struct Step { std::string xdo; int w, h; bool shown; int x, y; Box cursor; };
+    const Box at20{0, 0, 48, 48}, at1000{980, 580, 48, 48};
+    const Step steps[] = {
+        {"mousemove --window " + id + " 20 20", 640, 400, false, 20, 20, {}},  // scale 1 at (0, 0)
+        {"windowsize " + id + " 2000 1300", 2000, 1300, true, 0, 0, at20},     // scale 3 at (40, 50): on the black
+        {"mousemove --window " + id + " 1000 600", 2000, 1300, false, 320, 183, {}},
+        {"windowsize " + id + " 1100 700", 1100, 700, true, 639, 399, at1000}, // scale 1 at (230, 150)
+        {"windowsize " + id + " 2000 1300", 2000, 1300, false, 320, 183, {}},
+    };
+    for (const Step& s : steps) {
+        Xdo(s.xdo);
+        for (int i = 0; i < 100 && (g.w != s.w || g.h != s.h); ++i, std::this_thread::sleep_for(50ms)) Measure(g);
+        ASSERT_EQ(g.w * 10000 + g.h, s.w * 10000 + s.h) << "after " << s.xdo;
+        EXPECT_EQ(WaitForCursor(s.shown), s.shown) << "after " << s.xdo;
+        Image screen = HeadlessShot("move " + std::to_string(s.x) + " " + std::to_string(s.y) +
+                                    "\nwait 10\nshot headless.png\nkey ESC\n");
+        EXPECT_EQ(WaitForPicture(g, screen, s.cursor), "") << "after " << s.xdo;
+    }
+    EXPECT_EQ(EndWithEscape(), 0) << ReadFile(dir_ / "jube.log");
+}
+#endif
 
 // Input typed into the window is recorded as the script commands the key
 // mapping gives; the headless host replays the record to the same screen.
@@ -394,8 +487,11 @@ TEST_F(WindowTest, RecordReplaysInTheHeadlessHostToTheSameScreen) {
         {"F1 F10", {"key F1", "key F10"}},
         {"Next Prior Home End", {"key ROLLUP", "key ROLLDOWN", "key HOME", "key HELP"}},
         {"alt+Left", {"hold grph", "key LEFT grph", "release grph"}},
+        {"alt+shift+b", {"hold grph", "hold shift", "key B shift grph", "release shift", "release grph"}},
+        {"Caps_Lock alt+c Caps_Lock", {"hold grph", "key C grph", "release grph"}},
         {"ctrl+d", {"hold ctrl", "key d ctrl", "release ctrl"}},
         {"Pause", {"key STOP"}},
+        {"ctrl+Break", {"hold ctrl", "key STOP ctrl", "release ctrl"}},
         {"space Return Tab BackSpace Delete Insert", {"key SPACE", "key RETURN", "key TAB", "key BS", "key DEL", "key INS"}},
         {"Up Down Left Right", {"key UP", "key DOWN", "key LEFT", "key RIGHT"}},
     };

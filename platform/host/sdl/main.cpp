@@ -1,6 +1,7 @@
 // jube: the editor in a window, with sound from the audio device and input
 // from the mouse and keyboard.
 #include <SDL.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -29,23 +30,42 @@ int64_t RecordedCalendarTime() {
     return kVirtualEpoch + int64_t(frames * RetracePeriodTicks() / gMachine.clock_hz());
 }
 
-// SDL falls back to drivers that show nothing when there is no display; those
-// only count when asked for by name.
+// The video drivers that the environment names a display for, so that a
+// display that cannot be reached fails alone: SDL tries neither the others
+// (whose libraries print their own complaints) nor the drivers that show
+// nothing. A Wayland display counts when its socket is there. Empty when
+// there is none; `why` then says so.
+std::string DisplayDrivers(std::string& why) {
+    std::string drivers;
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    const char* dir = std::getenv("XDG_RUNTIME_DIR");
+    if (x && *x) drivers = "x11";
+    if (w && *w) {
+        std::string socket = *w == '/' ? std::string(w) : std::string(dir ? dir : "") + "/" + w;
+        if ((*w == '/' || (dir && *dir)) && access(socket.c_str(), F_OK) == 0)
+            drivers += drivers.empty() ? "wayland" : ",wayland";
+    }
+    why = "DISPLAY is not set";
+    if (w && *w) why += std::string(", and WAYLAND_DISPLAY '") + w + "' has no socket";
+    return drivers;
+}
+
 bool OpenDisplay() {
-    bool named = std::getenv("SDL_VIDEODRIVER") != nullptr;
-    if (!named && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
-        std::fprintf(stderr, "jube: no display to open a window on (DISPLAY is not set); "
-                             "jube-headless runs the editor without one\n");
-        return false;
+    // A driver asked for by name is the user's choice.
+    if (!std::getenv("SDL_VIDEODRIVER")) {
+        std::string why, drivers = DisplayDrivers(why);
+        if (drivers.empty()) {
+            std::fprintf(stderr, "jube: no display to open a window on (%s); jube-headless runs the editor without one\n",
+                         why.c_str());
+            return false;
+        }
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
     }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "jube: no display to open a window on (%s)\n", SDL_GetError());
-        return false;
-    }
-    std::string driver = SDL_GetCurrentVideoDriver();
-    if (!named && (driver == "offscreen" || driver == "dummy" || driver == "evdev")) {
-        std::fprintf(stderr, "jube: no display to open a window on (only SDL's '%s' driver)\n", driver.c_str());
-        SDL_Quit();
+        const char* x = std::getenv("DISPLAY");
+        std::string where = x && *x ? std::string("DISPLAY '") + x + "': " : "";
+        std::fprintf(stderr, "jube: no display to open a window on (%s%s)\n", where.c_str(), SDL_GetError());
         return false;
     }
     return true;

@@ -84,3 +84,11 @@ void Window::TrackCursor(int wx, int wy) {
     if (shown != cursorShown_) SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
     cursorShown_ = shown;
 }
+
+bool Window::PointerInWindow(int& wx, int& wy) const {
+    // Where the last motion event left it, from the window's corner: still
+    // true after a change of size, which keeps the corner in place.
+    if (SDL_GetMouseFocus() != window_) return false;
+    SDL_GetMouseState(&wx, &wy);
+    return true;
+}

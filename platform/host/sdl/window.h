@@ -20,6 +20,9 @@ public:
     void ToScreen(int wx, int wy, int& x, int& y) const;
     // The host's cursor shows only outside the picture.
     void TrackCursor(int wx, int wy);
+    // Where the host's pointer is, in window coordinates; false when it is
+    // not over the window.
+    bool PointerInWindow(int& wx, int& wy) const;
     Uint32 Id() const { return SDL_GetWindowID(window_); }
 
 private:

@@ -102,8 +102,8 @@ void WindowHost::Handle(const SDL_Event& e) {
     if (e.type == SDL_WINDOWEVENT) {
         switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE: CloseRequested(); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: PictureMoved(); refresh_ = true; break;
         case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN: refresh_ = true; break;
         default: break;
@@ -114,6 +114,14 @@ void WindowHost::Handle(const SDL_Event& e) {
     mapped_.clear();
     map_.Map(e, mapped_);
     for (const ScriptCommand& c : mapped_) Queue(c);
+}
+
+// The picture moved under a pointer that did not: the cursor shows or hides
+// by where it is now, and the editor's pointer goes to the pixel under it.
+void WindowHost::PictureMoved() {
+    SDL_Event m{};
+    m.type = SDL_MOUSEMOTION;
+    if (window_.PointerInWindow(m.motion.x, m.motion.y)) Handle(m);
 }
 
 void WindowHost::Queue(const ScriptCommand& c) {
@@ -130,8 +138,7 @@ void WindowHost::Queue(const ScriptCommand& c) {
 // while the question waits answers yes.
 void WindowHost::CloseRequested() {
     uint8_t scan, ch;
-    KeyByName(closeAsked_ || PointerShape == kQuestionPointer ? "y" : "ESC", scan, ch);
-    closeAsked_ = true;
+    KeyByName(close_.Close(PointerShape == kQuestionPointer) ? "y" : "ESC", scan, ch);
     Queue(KeyCommand(scan, ch, 0));
 }
 
@@ -143,9 +150,7 @@ void WindowHost::Retrace() {
     // After a long busy spell the retraces go on from now, not in a burst.
     due_ += period_;
     if (Clock::now() > due_ + period_) due_ = Clock::now() + period_;
-    // A question that was answered no lets the next close ask again.
-    if (PointerShape == kQuestionPointer) sawQuestion_ = true;
-    else if (sawQuestion_) sawQuestion_ = closeAsked_ = false;
+    close_.Retrace(PointerShape == kQuestionPointer, !queue_.empty() || gMachine.keyboard.count > 0);
     if (onRetrace) onRetrace();
 }
 

@@ -11,6 +11,7 @@
 #include <functional>
 #include <vector>
 
+#include "close_question.h"
 #include "host.h"
 #include "input_map.h"
 #include "script.h"
@@ -44,6 +45,7 @@ private:
     void Handle(const SDL_Event& e);
     void Queue(const ScriptCommand& c);
     void CloseRequested();
+    void PictureMoved();
     bool RetraceDue() const { return Clock::now() >= due_; }
     int MsToRetrace() const;
     void Retrace();
@@ -59,8 +61,7 @@ private:
     Clock::time_point due_;
     uint64_t frames_ = 0;
     std::chrono::nanoseconds late_{0};
-    bool closeAsked_ = false;  // a close sent ESC and no answer has come yet
-    bool sawQuestion_ = false;
+    CloseQuestion close_;
     bool refresh_ = true;      // the window needs the picture again
     ScreenWatch watch_;
     std::vector<uint8_t> rgb_;
