@@ -248,9 +248,18 @@ TEST_F(HeadlessHost, TheLimitEndsARunningEditorWith124AndStillWritesTheShot) {
 
 TEST_F(HeadlessHost, WithoutALimitTheRunEnds1000FramesAfterTheScript) {
     std::string host = HostWithPatterns(PatternFile(kTestPalette));
-    // Only the limit can end this run: nothing in the script stops the editor.
-    Result r = Run(host, {}, "wait 30\n");
-    EXPECT_EQ(r.status, 124);
+    // Only the limit can end these runs: nothing in the script stops the
+    // editor. The WAV's length tells how much virtual time passed.
+    auto framesRun = [&](int wait) {
+        Result r = Run(host, {"--wav", "w.wav"}, "wait " + std::to_string(wait) + "\n");
+        EXPECT_EQ(r.status, 124);
+        double samples = double(ReadFile(dir_ / "w.wav").size() - 44) / 2;
+        return samples / (48000.0 * RetracePeriodTicks() / 2457600.0);
+    };
+    gMachine.reset();  // the default clock, for RetracePeriodTicks
+    double after30 = framesRun(30), after60 = framesRun(60);
+    EXPECT_NEAR(after30, 30 + 1000, 1.5);
+    EXPECT_NEAR(after60 - after30, 30, 0.01);
 }
 
 TEST_F(HeadlessHost, TermAndHangUpEndTheEditorThroughItsShutDown) {
