@@ -44,8 +44,6 @@ void TakeOverIncoming() {
     }
 }
 
-int Upper(unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
-
 // Whether two names spell the same file for DOS: equal but for the case of
 // ASCII letters outside two-byte characters.
 bool SameName(const char* a, const char* b) {
@@ -56,7 +54,7 @@ bool SameName(const char* a, const char* b) {
             b += 2;
             continue;
         }
-        if (Upper(uint8_t(*a)) != Upper(uint8_t(*b))) return false;
+        if (AsciiUpper(uint8_t(*a)) != AsciiUpper(uint8_t(*b))) return false;
         ++a;
         ++b;
     }

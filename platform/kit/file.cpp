@@ -55,12 +55,10 @@ struct Found {
 std::vector<Found> Listing;
 size_t ListingNext = 0;
 
-int Upper(unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
-
 bool EqualIgnoringCase(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (Upper(a[i]) != Upper(b[i])) return false;
+        if (AsciiUpper(uint8_t(a[i])) != AsciiUpper(uint8_t(b[i]))) return false;
     return true;
 }
 
@@ -171,7 +169,7 @@ bool Matches(const char* pattern, const char* name) {
     if (!*pattern) return !*name;
     if (*pattern == '*') return Matches(pattern + 1, name) || (*name && Matches(pattern, name + 1));
     if (!*name) return false;
-    if (*pattern != '?' && Upper(*pattern) != Upper(*name)) return false;
+    if (*pattern != '?' && AsciiUpper(uint8_t(*pattern)) != AsciiUpper(uint8_t(*name))) return false;
     return Matches(pattern + 1, name + 1);
 }
 

@@ -23,8 +23,6 @@ extern volatile int QuitRequest;
 // Retrace timing of the 400-line mode, about 56.42 a second, in timer clock
 // ticks of the machine's clock (2457600 Hz -> 43559, 1996800 Hz -> 35391).
 uint32_t RetracePeriodTicks();
-// Time of the next retrace, in timer clock ticks.
-uint64_t NextRetraceTick();
 // The virtual clock's step: run the machine's timer up to the next retrace,
 // then deliver the retrace (IRQ 2) and the mouse interrupt (vector 15h).
 // Used when no host is set (unit tests) and by the headless host.

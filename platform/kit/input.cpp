@@ -31,11 +31,16 @@ void CrtBiosHook() {}
 
 uint32_t RetracePeriodTicks() { return gMachine.clock_hz() == 1996800 ? 35391u : 43559u; }
 
+namespace {
+
+// Time of the next retrace, in timer clock ticks.
 uint64_t NextRetraceTick() {
     uint64_t now = gMachine.now.load();
     if (gLastRetrace > now) gLastRetrace = 0;  // the machine was reset
     return gLastRetrace + RetracePeriodTicks();
 }
+
+}  // namespace
 
 void DeliverRetrace() {
     gMachine.raise_irq(2);
