@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "audio.h"
-#include "host.h"
+#include "kit_host.h"
 #include "kit.h"
 #include "machine.h"
 #include "sound/bgm.h"

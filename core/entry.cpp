@@ -5,23 +5,23 @@
 #include <cstring>
 
 #include "bank/effect_bank.h"
+#include "core/events.h"
 #include "core/pointer.h"
 #include "core/startup.h"
-#include "host.h"
 #include "kit.h"
 
 namespace {
 
 // Until the editor's main loop is here, the program waits for ESC.
 void WaitForEscape() {
-    while (!QuitRequest && PollEvent() != 27) {
+    while (!LeaveRequested() && PollEvent() != KeyEsc) {
     }
 }
 
 uint16_t WaitForKey() {
     uint16_t code;
     do code = KeyAvailable() ? ReadKey() : 0;
-    while (code == 0 && !QuitRequest);
+    while (code == 0 && !LeaveRequested());
     return code;
 }
 

@@ -2,6 +2,7 @@
 // straight into graphics memory over a saved 3-byte x 16-line block.
 #include "core/pointer.h"
 
+#include "core/events.h"
 #include "kit.h"
 
 int16_t PointerShape = 63;
@@ -11,6 +12,7 @@ namespace {
 int16_t PointerX = -1, PointerY = -1;
 int16_t LastButtons = 0;
 int16_t PointerHideCount = 1;
+bool QuestionUp = false;
 int16_t SavedColumn = 0, SavedLine = 0;
 uint8_t PointerSaveBuffer[192];
 
@@ -21,6 +23,7 @@ void ResetPointerState() {
     LastButtons = 0;
     PointerHideCount = 1;
     PointerShape = 63;
+    QuestionUp = false;
 }
 
 void GetPointerPos(int16_t* x, int16_t* y) {
@@ -93,4 +96,31 @@ uint16_t PollEvent() {
     if (s & 0x08) event |= 0x1000;
     if (s & 0x10) event |= 0x2000;
     return event;
+}
+
+bool QuitQuestionUp() { return QuestionUp; }
+
+int ConfirmQuit() {
+    int16_t kept = PointerShape;
+    HidePointer();
+    PointerShape = 62;
+    ShowPointer();
+    DrainEvents();
+    QuestionUp = true;
+    int answer = -1;
+    while (answer < 0) {
+        // The quit request, or a close of the window, answers yes.
+        uint16_t e = WaitEvent();
+        if (e == EvLeave) answer = 1;
+        else if (IsMouseEvent(e) && (e & EvLeftPress)) answer = 1;
+        else if (IsMouseEvent(e) && (e & EvRightPress)) answer = 0;
+        else if (e == 'Y' || e == 'y' || e == 0x0D) answer = 1;
+        else if (e == 'N' || e == 'n') answer = 0;
+    }
+    QuestionUp = false;
+    HidePointer();
+    PointerShape = kept;
+    ShowPointer();
+    DrainEvents();
+    return answer;
 }

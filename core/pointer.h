@@ -9,5 +9,12 @@ void GetPointerPos(int16_t* x, int16_t* y);
 void HidePointer();
 void ShowPointer();
 void WaitFrames(int n);
+// Asks whether to quit: the pointer turns into pattern 62 until a yes (left
+// press, 'Y', 'y', RETURN) or a no (right press, 'N', 'n'). 1 yes, 0 no; the
+// quit request answers yes.
+int ConfirmQuit();
+// True while ConfirmQuit waits for its answer (the window host asks, so that
+// a second close of the window answers yes).
+bool QuitQuestionUp();
 // Back to the state at program start: unplaced and hidden.
 void ResetPointerState();

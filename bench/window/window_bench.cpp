@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "clock.h"
-#include "host.h"
+#include "kit_host.h"
 #include "kit.h"
 #include "machine.h"
 #include "screen.h"

@@ -1,6 +1,6 @@
 #include "apply_input.h"
 
-#include "host.h"
+#include "kit_host.h"
 #include "machine.h"
 
 namespace {

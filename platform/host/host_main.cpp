@@ -3,7 +3,8 @@
 #include <csignal>
 #include <cstdio>
 
-#include "host.h"
+#include "kit.h"
+#include "kit_host.h"
 
 namespace {
 

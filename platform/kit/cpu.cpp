@@ -1,9 +1,10 @@
 // Ports, interrupt flag, vectors, BIOS bytes, and the host the kit yields to.
-#include "host.h"
+#include "kit_host.h"
 #include "kit.h"
 #include "machine.h"
 
-volatile int QuitRequest = 0;
+volatile std::sig_atomic_t QuitRequest = 0;
+volatile std::sig_atomic_t CloseRequest = 0;
 
 namespace {
 KitHost* gHost = nullptr;

@@ -2,7 +2,7 @@
 // mouse device and IRQ 2.
 #include <cstring>
 
-#include "host.h"
+#include "kit_host.h"
 #include "kit.h"
 #include "machine.h"
 

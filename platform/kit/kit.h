@@ -2,6 +2,7 @@
 // The display, input, file and memory services the editor calls, written on
 // the emulated machine. Strings are NUL-terminated Shift-JIS; unless a
 // service says otherwise, 1 means done and 0 failed. Boxes are inclusive.
+#include <csignal>
 #include <cstdint>
 
 // ---- CPU, ports, vectors -------------------------------------------------
@@ -15,6 +16,14 @@ void EnableInterrupts();
 using InterruptHandler = void (*)();
 InterruptHandler GetVector(int n);
 void SetVector(int n, InterruptHandler h);
+
+// Ends-the-program request from outside (SIGTERM, SIGHUP, the headless limit),
+// written by signal handlers; the program's waits leave through its normal
+// shut-down when it is set.
+extern volatile std::sig_atomic_t QuitRequest;
+// The window's close button (or the headless script's `close`): an open
+// dialog closes as its Cancel would, then the quit question comes up.
+extern volatile std::sig_atomic_t CloseRequest;
 
 // ---- Machine and numbers ---------------------------------------------------
 constexpr int kMachinePc98 = 0x20, kMachineAt = 0x10;

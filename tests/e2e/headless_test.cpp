@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "host.h"
+#include "kit_host.h"
 #include "kit.h"
 #include "machine.h"
 #include "screen.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host.h"
+#include "kit_host.h"
 #include "kit.h"
 #include "machine.h"
 

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "host.h"
+#include "kit_host.h"
 #include "player_fixture.h"
 #include "sound_capture.h"
 

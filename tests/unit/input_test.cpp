@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "host.h"
+#include "kit_host.h"
 #include "kit.h"
 #include "machine.h"
 

@@ -12,7 +12,7 @@
 #include "core/entry.h"
 #include "core/startup.h"
 #include "font.h"
-#include "host.h"
+#include "kit_host.h"
 #include "kit.h"
 #include "machine.h"
 

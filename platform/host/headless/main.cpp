@@ -4,7 +4,7 @@
 
 #include "args.h"
 #include "core/entry.h"
-#include "host.h"
+#include "kit_host.h"
 #include "host_main.h"
 #include "kit.h"
 #include "machine.h"

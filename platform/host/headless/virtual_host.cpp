@@ -1,5 +1,7 @@
 #include "virtual_host.h"
 
+#include "kit.h"
+
 #include <cstdio>
 #include <cstdlib>
 

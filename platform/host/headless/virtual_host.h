@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "host.h"
+#include "kit_host.h"
 #include "script.h"
 
 class VirtualHost final : public KitHost {

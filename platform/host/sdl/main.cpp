@@ -10,7 +10,7 @@
 #include "args.h"
 #include "clock.h"
 #include "core/entry.h"
-#include "host.h"
+#include "kit_host.h"
 #include "host_main.h"
 #include "kit.h"
 #include "machine.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "close_question.h"
-#include "host.h"
+#include "kit_host.h"
 #include "input_map.h"
 #include "script.h"
 #include "window.h"

@@ -16,10 +16,6 @@ struct KitHost {
 void SetKitHost(KitHost* host);
 KitHost* GetKitHost();
 
-// Ends-the-program requests from outside (SIGTERM, SIGHUP, a closed window);
-// the editor's loops read it and leave through the normal shut-down.
-extern volatile int QuitRequest;
-
 // Retrace timing of the 400-line mode, about 56.42 a second, in timer clock
 // ticks of the machine's clock (2457600 Hz -> 43559, 1996800 Hz -> 35391).
 uint32_t RetracePeriodTicks();

@@ -1,0 +1,39 @@
+#pragma once
+// The bits of an event code, and the waits that every screen repeats.
+#include <cstdint>
+
+// A mouse event has EvMouse set and tells the buttons held after it, a
+// movement and the presses and releases; both kinds carry the modifiers.
+constexpr uint16_t EvLeftHeld = 0x0001;
+constexpr uint16_t EvRightHeld = 0x0002;
+constexpr uint16_t EvMoved = 0x0004;
+constexpr uint16_t EvLeftPress = 0x0010;
+constexpr uint16_t EvLeftRelease = 0x0020;
+constexpr uint16_t EvRightPress = 0x0040;
+constexpr uint16_t EvRightRelease = 0x0080;
+constexpr uint16_t EvShift = 0x0200;
+constexpr uint16_t EvGrph = 0x1000;
+constexpr uint16_t EvCtrl = 0x2000;
+constexpr uint16_t EvMouse = 0x4000;
+// A bare pointer movement: no button, no modifier.
+constexpr uint16_t EvPlainMove = EvMouse | EvMoved;
+constexpr uint16_t KeyEsc = 27;
+// Never a code of PollEvent: what the waits give once the program is asked to
+// leave (QuitRequest) or its window to close (CloseRequest). A dialog that
+// gets it closes as its Cancel would.
+constexpr uint16_t EvLeave = 0x8000;
+
+inline bool IsMouseEvent(uint16_t e) { return (e & (EvMouse | EvLeave)) == EvMouse; }
+inline bool IsKeyEvent(uint16_t e) { return e != 0 && !(e & (EvMouse | EvLeave)); }
+
+// The one test of every wait: the program is asked to leave (SIGTERM, SIGHUP,
+// the headless limit) or its window to close.
+bool LeaveRequested();
+// PollEvent until it returns 0: the events that arrived meanwhile are dropped.
+// Stops early on a leave request.
+void DrainEvents();
+// PollEvent until an event arrives; EvLeave on a leave request.
+uint16_t WaitEvent();
+// The main screen's poll: PollEvent, except that a window close reads as ESC
+// (the quit question comes up) and the quit request as EvLeave.
+uint16_t PollMainEvent();

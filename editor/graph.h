@@ -1,0 +1,21 @@
+#pragma once
+// The effect graph on the logarithmic level scale, the readout under it and
+// the two-press strokes of the mouse.
+#include <cstdint>
+
+// Graph geometry: position p (1-255) at x 2p + 123..2p + 124; level L at y 256 - L.
+constexpr int kGraphLeft = 124, kGraphRight = 635, kGraphTop = 80, kGraphBottom = 256;
+
+int LevelOfValue(uint16_t v);
+uint16_t ValueOfLevel(int level);
+extern const int16_t SineTable[320];
+
+extern int16_t AnchorSet, AnchorIndex, AnchorLevel, CursorIndex, CursorLevel;
+
+void ShowEffect(int n);
+void DrawGraph(const uint16_t* values);
+void UpdateReadout(int x, int y);
+int GraphClick(int x, int y);
+void FillRange(int a, int b, int c, int d);
+// Back to the state at program start.
+void ResetGraphState();
