@@ -1,0 +1,66 @@
+// The left panel: its five button groups ("mode", "over", "edit", "file",
+// "misc"), their selection state, their painters and their hit tests.
+#include "core/main_loop.h"
+
+#include "bank/effect_bank.h"
+#include "bank/file_dialogs.h"
+#include "core/pointer.h"
+#include "editor/dialogs.h"
+#include "editor/graph.h"
+#include "editor/main_screen.h"
+#include "kit.h"
+
+int16_t ScaleMode = 1;
+int16_t DrawShape = 3;
+int16_t OverStride = 1;
+int16_t OverPhase = 1;
+int16_t EditSelection = 10;
+
+namespace {
+
+const char kModeLabel[] = "mode";
+const char kOverLabel[] = "over";
+const char kEditLabel[] = "edit";
+const char kFileLabel[] = "file";
+const char kMiscLabel[] = "misc";
+
+}  // namespace
+
+// Drawn at origin (0, 44); the rectangles are as stored.
+ButtonRect MainPanelTable[kMainPanelRecords] = {
+    {KindLabel, 24, 4, 56, 20, kModeLabel, 9, nullptr},
+    {KindPattern, 8, 22, 24, 38, nullptr, 0, nullptr},     // "Dt" scale
+    {KindPattern, 32, 22, 48, 38, nullptr, 1, nullptr},    // "Hz" scale
+    {KindPattern, 56, 22, 72, 38, nullptr, 0, nullptr},    // line
+    {KindPattern, 8, 40, 24, 56, nullptr, 2, nullptr},     // random
+    {KindPattern, 32, 40, 48, 56, nullptr, 64, nullptr},   // sine
+    {KindPattern, 56, 40, 72, 56, nullptr, 65, nullptr},   // cosine
+    {KindLabel, 24, 60, 56, 76, kOverLabel, 9, nullptr},
+    {KindPattern, 8, 78, 24, 94, nullptr, 3, nullptr},     // stride 1
+    {KindPattern, 32, 78, 48, 94, nullptr, 4, nullptr},    // stride 2
+    {KindPattern, 56, 78, 72, 94, nullptr, 5, nullptr},    // stride 3
+    {KindPattern, 8, 96, 24, 112, nullptr, 6, nullptr},    // phase 1
+    {KindPattern, 32, 96, 48, 112, nullptr, 7, nullptr},   // phase 2
+    {KindPattern, 56, 96, 72, 112, nullptr, 8, nullptr},   // phase 3
+    {KindLabel, 24, 116, 56, 132, kEditLabel, 9, nullptr},
+    {KindPattern, 8, 134, 24, 150, nullptr, 9, nullptr},   // copy
+    {KindPattern, 32, 134, 48, 150, nullptr, 10, nullptr}, // delete
+    {KindPattern, 56, 134, 72, 150, nullptr, 11, nullptr}, // reverse
+    {KindLabel, 24, 154, 56, 170, kFileLabel, 9, nullptr},
+    {KindPattern, 8, 172, 24, 188, nullptr, 12, nullptr},  // load
+    {KindPattern, 32, 172, 48, 188, nullptr, 13, nullptr}, // save
+    {KindPattern, 56, 172, 72, 188, nullptr, 14, nullptr}, // quit
+    {KindPattern, 8, 210, 24, 226, nullptr, 28, nullptr},  // undo
+    {KindPattern, 32, 210, 48, 226, nullptr, 29, nullptr}, // number input
+    {KindLabel, 24, 192, 56, 208, kMiscLabel, 9, nullptr},
+    {KindFill, 50, 29, 53, 30, nullptr, 9, nullptr},       // the mark between buttons 2 and 3
+    {KindEnd, 0, 0, 0, 0, nullptr, 0, nullptr},
+};
+
+void ResetPanelState() {
+    ScaleMode = 1;
+    DrawShape = 3;
+    OverStride = 1;
+    OverPhase = 1;
+    EditSelection = 10;
+}
