@@ -26,6 +26,8 @@ int ClickModeGroup();
 int ClickStrideRow();
 int ClickPhaseRow();
 int ClickFileGroup();
+// What ClickFileGroup gives when the user confirmed quitting.
+constexpr int kQuitConfirmed = -100;
 // The first screen: DrawMainScreen with the pointer hidden, then the groups.
 void ShowFirstScreen();
 // Back to the state at program start.

@@ -64,3 +64,120 @@ void ResetPanelState() {
     OverPhase = 1;
     EditSelection = 10;
 }
+
+namespace {
+
+// The record of group [first, last] that the pointer is on, lowest index
+// first, or -1. The table is drawn 44 pixels down.
+int HitPanel(int first, int last) {
+    int16_t x, y;
+    GetPointerPos(&x, &y);
+    for (int i = first; i <= last; ++i)
+        if (HitsRect(MainPanelTable[i], x, y - kPanelDy)) return i;
+    return -1;
+}
+
+void PutButton(int i, int offset) {
+    const ButtonRect& r = MainPanelTable[i];
+    PutPattern(r.x1, r.y1 + kPanelDy, r.colour + offset);
+}
+
+// A selected button shows the pattern 16 higher than its own.
+constexpr int kSelected = 16;
+
+}  // namespace
+
+void DrawModeGroup() {
+    HidePointer();
+    for (int i = 1; i <= 6; ++i) PutButton(i, 0);
+    PutButton(DrawShape, kSelected);
+    PutButton(ScaleMode, kSelected);
+    ShowPointer();
+}
+
+void DrawStrideRow() {
+    HidePointer();
+    for (int i = 8; i <= 10; ++i) PutButton(i, 0);
+    PutButton(OverStride + 7, kSelected);
+    ShowPointer();
+}
+
+void DrawPhaseRow() {
+    HidePointer();
+    for (int i = 11; i <= 13; ++i) PutButton(i, 0);
+    PutButton(OverPhase + 10, kSelected);
+    ShowPointer();
+}
+
+void DrawEditGroup() {
+    HidePointer();
+    for (int i = 15; i <= 17; ++i) PutButton(i, 0);
+    if (EditSelection >= 1 && EditSelection <= 3) PutButton(EditSelection + 14, kSelected);
+    ShowPointer();
+}
+
+int ClickModeGroup() {
+    int i = HitPanel(1, 6);
+    if (i < 0) return 0;
+    if (i == DrawShape || i == ScaleMode) return i;
+    if (i <= 2) {
+        ScaleMode = int16_t(i);
+        HidePointer();
+        if (i == 1) DrawDtScale();
+        else DrawHzScale();
+        ShowPointer();
+    } else {
+        DrawShape = int16_t(i);
+    }
+    DrawModeGroup();
+    return i;
+}
+
+int ClickStrideRow() {
+    int i = HitPanel(8, 10);
+    if (i < 0) return 0;
+    if (i - 7 == OverStride) return OverStride;
+    OverStride = int16_t(i - 7);
+    DrawStrideRow();
+    if (OverPhase > OverStride) {
+        OverPhase = 1;
+        DrawPhaseRow();
+    }
+    return OverStride;
+}
+
+int ClickPhaseRow() {
+    int i = HitPanel(11, 13);
+    if (i < 0) return 0;
+    if (i - 10 == OverPhase) return OverPhase;
+    // A phase beyond the stride cannot be chosen.
+    if (i - 10 > OverStride) return OverPhase;
+    OverPhase = int16_t(i - 10);
+    DrawPhaseRow();
+    return OverPhase;
+}
+
+// Undo exchanges the edit and undo buffers; the button shows inverted while
+// the graph is redrawn.
+static void UndoButton(const ButtonRect& r) {
+    HidePointer();
+    InvertBox(r.x1, r.y1 + kPanelDy, r.x2 - 1, r.y2 + kPanelDy - 1, 15);
+    ShowPointer();
+    SwapUndo();
+    ShowEffect(Bank.currentEffect);
+    HidePointer();
+    PutPattern(r.x1, r.y1 + kPanelDy, r.colour);
+    ShowPointer();
+}
+
+int ClickFileGroup() {
+    int i = HitPanel(19, 23);
+    switch (i) {
+    case 19: LoadDialog(); return 19;
+    case 20: SaveDialog(); return 20;
+    case 21: return ConfirmQuit() == 1 ? kQuitConfirmed : 21;
+    case 22: UndoButton(MainPanelTable[22]); return 22;
+    case 23: NumberInputDialog(); return 23;
+    default: return 0;
+    }
+}

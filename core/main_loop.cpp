@@ -1,0 +1,127 @@
+// The main loop: loads the bank named on the command line, then turns each
+// event into an effect choice, a stroke on the graph, a panel button, the
+// version window or the quit question.
+#include "core/main_loop.h"
+
+#include <cstring>
+
+#include "bank/effect_bank.h"
+#include "bank/load_save.h"
+#include "core/events.h"
+#include "core/pointer.h"
+#include "editor/dialogs.h"
+#include "editor/graph.h"
+#include "editor/main_screen.h"
+#include "kit.h"
+#include "sound/bgm.h"
+
+namespace {
+
+// "JUB ファイルがオープンできません。"
+const char kCannotOpenBank[] =
+    "JUB \x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x83\x49\x81\x5b\x83\x76\x83\x93\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x81\x42";
+
+constexpr int kNoSlot = 32;
+
+// The messages of a failed load stay until a key is pressed, as those of a
+// failed start-up do.
+void WaitForKey() {
+    uint16_t code;
+    do code = KeyAvailable() ? ReadKey() : 0;
+    while (code == 0 && !LeaveRequested());
+}
+
+// The bank named on the command line: loaded when it exists, else a new
+// bank under that name. 0, or the failed load's result.
+int LoadNamedBank() {
+    if (Bank.BankFileName[0] == '\0') return 0;
+    if (FileExists(Bank.BankFileName)) {
+        int r = LoadBank(Bank.BankFileName);
+        if (r != 0) PutText(4, 3, kCannotOpenBank, 1);
+        return r;
+    }
+    char title[kBankTitleSize];
+    MakeBankTitle(title, 0, Bank.BankFileName);
+    ShowBankTitle(title);
+    return 0;
+}
+
+}  // namespace
+
+int KeyToSlot(uint16_t e) {
+    if (e >= 0x31 && e <= 0x39) return e - 0x31;
+    if (e >= 0x61 && e <= 0x77) return e - 0x58;
+    if (e >= 0x41 && e <= 0x57) return e - 0x38;
+    if (e == 0x20) return Bank.currentEffect;
+    if (e == 0x13) {
+        int slot = Bank.currentEffect - 1;
+        if (slot < 0) slot = Bank.effectCount - 1;
+        // An empty bank has no effect to wrap to: stay on slot 0.
+        return slot < 0 ? 0 : slot;
+    }
+    if (e == 0x04) {
+        int slot = Bank.currentEffect + 1;
+        return slot < Bank.effectCount ? slot : 0;
+    }
+    return kNoSlot;
+}
+
+int HitEffectBox() {
+    int16_t x, y;
+    GetPointerPos(&x, &y);
+    for (int i = 0; i < kSlots; ++i)
+        if (HitsRect(EffectBoxTable[i], x, y)) return i;
+    return kNoSlot;
+}
+
+int MainLoop() {
+    Bank.effectCount = 0;
+    if (LoadNamedBank() != 0) {
+        WaitForKey();
+        return 0;
+    }
+    SelectEffect(0);
+    ShowEffect(0);
+    ShowComment(1);
+    for (;;) {
+        uint16_t e = PollMainEvent();
+        if (e == EvLeave) return 0;
+        if (e == KeyEsc) {
+            if (int a = ConfirmQuit()) return a;
+            e = 0;
+        }
+        int16_t x, y;
+        GetPointerPos(&x, &y);
+        UpdateReadout(x, y);
+        int slot = KeyToSlot(e);
+        if (slot >= kNoSlot && IsMouseEvent(e) && (e & EvLeftPress)) {
+            if (GraphClick(x, y)) {
+                DrainEvents();
+                continue;
+            }
+            int r = ClickStrideRow();
+            if (r <= 0) r = ClickPhaseRow();
+            if (r <= 0) r = ClickModeGroup();
+            if (r <= 0) r = ClickEditGroup();
+            if (r <= 0) {
+                r = ClickFileGroup();
+                if (r == kQuitConfirmed) return r;
+            }
+            if (r <= 0) {
+                // A click on nothing plays the current effect again.
+                slot = HitEffectBox();
+                if (slot >= kNoSlot) PlayEffect(Bank.editBuffer);
+            }
+        } else if (slot >= kNoSlot && IsMouseEvent(e) && (e & EvRightPress)) {
+            ShowVersionWindow();
+        }
+        if (slot >= kNoSlot) continue;
+        if (slot != Bank.currentEffect) {
+            SelectEffect(slot);
+            ShowEffect(slot);
+            ShowComment(slot + 1);
+        }
+        PlayEffect(Bank.editBuffer);
+        DrainEvents();
+    }
+}
