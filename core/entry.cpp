@@ -8,6 +8,7 @@
 #include "core/events.h"
 #include "core/pointer.h"
 #include "core/startup.h"
+#include "editor/main_screen.h"
 #include "kit.h"
 
 namespace {
@@ -32,7 +33,7 @@ int JubeMain(int argc, char** argv) {
     std::memset(&Bank, 0, sizeof Bank);
     LcdOption = 0;
     LcdPalette = 0;
-    MarkerSlot = -1;
+    ResetMainScreenState();
     ResetPointerState();
 
     PutDosString("\r\njube95 (Ver 0.16)  made by the JUBE team\r\n");

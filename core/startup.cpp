@@ -7,12 +7,12 @@
 #include "bank/effect_bank.h"
 #include "core/change_extension.h"
 #include "core/pointer.h"
+#include "editor/main_screen.h"
 #include "kit.h"
 #include "sound/bgm.h"
 
 char ProgramPath[kHostPathSize];
 int16_t LcdOption = 0;
-int16_t MarkerSlot = -1;
 
 // "メモリが取得出来ません"
 static const char kNoMemory[] = "\x83\x81\x83\x82\x83\x8a\x82\xaa\x8e\xe6\x93\xbe\x8f\x6f\x97\x88\x82\xdc\x82\xb9\x82\xf1";

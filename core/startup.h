@@ -6,7 +6,6 @@ constexpr int kHostPathSize = 4096;  // host paths are longer than DOS's 128 byt
 
 extern char ProgramPath[kHostPathSize];
 extern int16_t LcdOption;
-extern int16_t MarkerSlot;  // the sprite slot of the current effect box's highlight
 
 // 0, or 1 when a bank name is too long for the bank (the message is out).
 int ParseCommandLine(int argc, char** argv);

@@ -14,6 +14,8 @@ int CloseWindow(int handle);
 int DrawWindowTitle(int handle);
 // The number of windows open now (tests).
 int OpenWindowCount();
+// Forgets every window, as at program start (tests reset the pool under it).
+void ResetWindows();
 
 // The messages the callers show on row 24 when a window cannot be opened or closed.
 extern const char kWindowOpenFailed[];   // "ウィンドウがオープンできません。"

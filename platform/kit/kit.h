@@ -103,6 +103,8 @@ void PutPattern(int x, int y, int pattern);
 int CreateSpriteSlot(int pattern);
 void PutSprite(int x, int y, int slot);
 void RemoveSprite(int x, int y, int slot);
+// Width and height in pixels of a pattern; both 0 when the file has no such pattern.
+void PatternSize(int pattern, int* width, int* height);
 // Forgets every pattern and sprite slot and frees their pool blocks (tests;
 // run it before a PoolReset).
 void ResetPatterns();

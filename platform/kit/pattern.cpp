@@ -196,6 +196,12 @@ void PutPattern(int x, int y, int pattern) {
     if (!c.empty()) Draw(Patterns[pattern], x, y, c);
 }
 
+void PatternSize(int pattern, int* width, int* height) {
+    bool known = pattern >= 0 && pattern < PatternCount;
+    if (width) *width = known ? Patterns[pattern].rowBytes * 8 : 0;
+    if (height) *height = known ? Patterns[pattern].height : 0;
+}
+
 int CreateSpriteSlot(int pattern) {
     if (pattern < 0 || pattern >= PatternCount) return -13;
     if (SlotCount >= kMaxSlots) return -31;
