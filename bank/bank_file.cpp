@@ -5,9 +5,9 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
-#include "platform/kit/kit.h"
-#include "platform/kit/sjis.h"
+#include "kit.h"
 
 // "ファイルに書き込めません"
 const char kWriteFailedMessage[] = "\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xc9\x8f\x91\x82\xab\x8d\x9e\x82\xdf\x82\xdc\x82\xb9\x82\xf1";

@@ -8,8 +8,7 @@
 #include "bank/effect_bank.h"
 #include "core/change_extension.h"
 #include "core/pointer.h"
-#include "platform/kit/kit.h"
-#include "platform/kit/sjis.h"
+#include "kit.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "bank/bank_file.h"
 #include "bank/effect_bank.h"
-#include "platform/kit/kit.h"
+#include "kit.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "core/change_extension.h"
 
-#include "sjis.h"
+#include "kit.h"
 
 void ChangeExtension(char* dest, const char* path, const char* ext) {
     const unsigned char* s = reinterpret_cast<const unsigned char*>(path);

@@ -12,7 +12,7 @@
 #include <atomic>
 #include <cstring>
 
-#include "platform/kit/kit.h"
+#include "kit.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "bank/load_save.h"
 #include "bank_json.h"
 #include "machine.h"
-#include "platform/kit/kit.h"
+#include "kit.h"
 #include "platform/kit/sjis.h"
 
 namespace {

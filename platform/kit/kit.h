@@ -34,6 +34,12 @@ int Random();  // 0..32767
 int64_t CalendarTime();
 void SetCalendarClock(int64_t (*clock)());
 
+// ---- Shift-JIS bytes -------------------------------------------------------
+// A Shift-JIS lead byte (0x81-0x9F, 0xE0-0xFC).
+inline bool IsSjisLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+// DOS names ignore the case of ASCII letters only.
+inline int AsciiUpper(unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
+
 // ---- Text screen -----------------------------------------------------------
 void ClearTextScreen();
 void HideCursor();

@@ -19,7 +19,7 @@
 #include "bank/effect_bank.h"
 #include "machine.h"
 #include "platform/kit/file_fault.h"
-#include "platform/kit/kit.h"
+#include "kit.h"
 #include "tests/scratch.h"
 
 namespace bank_test {

@@ -1,0 +1,61 @@
+# Lists what every source and header of a layer's folders includes (the
+# compiler's dependency output, system headers left out) and fails when one of
+# them lies outside what the layer may see. A relative path ("../x.h") is
+# caught here as well as a name found on the include path.
+# Run by CTest: cmake -DLAYER=FILE -P this.
+include(${LAYER})  # CXX, INCLUDES, SOURCE_DIR, FOLDERS, ALLOWED, LAYER_NAME
+
+set(flags)
+foreach(dir IN LISTS INCLUDES)
+  list(APPEND flags "-I${dir}")
+endforeach()
+
+set(files)
+foreach(folder IN LISTS FOLDERS)
+  file(GLOB found ${SOURCE_DIR}/${folder}/*.cpp ${SOURCE_DIR}/${folder}/*.h)
+  list(APPEND files ${found})
+endforeach()
+list(LENGTH files count)
+if(count EQUAL 0)
+  message(FATAL_ERROR "no files in ${FOLDERS}")
+endif()
+
+set(faults "")
+foreach(file IN LISTS files)
+  execute_process(COMMAND ${CXX} -std=c++20 -x c++ -MM -MT target ${flags} ${file}
+    RESULT_VARIABLE rc OUTPUT_VARIABLE deps ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    string(APPEND faults "${file}: ${err}\n")
+    continue()
+  endif()
+  string(REPLACE "\\\n" " " deps "${deps}")
+  string(REGEX REPLACE "^target:" "" deps "${deps}")
+  string(REGEX REPLACE "[ \t\r\n]+" ";" deps "${deps}")
+  foreach(dep IN LISTS deps)
+    if(dep STREQUAL "")
+      continue()
+    endif()
+    get_filename_component(dep "${dep}" ABSOLUTE BASE_DIR ${SOURCE_DIR})
+    file(REAL_PATH "${dep}" real)
+    if(real STREQUAL file)
+      continue()
+    endif()
+    set(ok FALSE)
+    foreach(allowed IN LISTS ALLOWED)
+      set(allowed ${SOURCE_DIR}/${allowed})
+      string(LENGTH "${allowed}" n)
+      string(SUBSTRING "${real}" 0 ${n} head)
+      if(head STREQUAL allowed)
+        set(ok TRUE)
+      endif()
+    endforeach()
+    if(NOT ok)
+      string(APPEND faults "${file} includes ${real}\n")
+    endif()
+  endforeach()
+endforeach()
+
+if(faults)
+  message(FATAL_ERROR "the ${LAYER_NAME} layer reaches outside what it may see:\n${faults}")
+endif()
+message(STATUS "${count} files of the ${LAYER_NAME} layer include only what it may see")
