@@ -1,7 +1,6 @@
 // The headless host run as a program: command line, script, exit status and
 // the screenshots it leaves.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -17,6 +16,7 @@
 #include "kit.h"
 #include "machine.h"
 #include "screen.h"
+#include "tests/pictures.h"
 #include "tests/scratch.h"
 
 namespace fs = std::filesystem;
@@ -31,24 +31,8 @@ const char kNoMemory[] = "\x83\x81\x83\x82\x83\x8a\x82\xaa\x8e\xe6\x93\xbe\x8f\x
 using scratch::ReadFile;
 using scratch::WriteFile;
 
-struct Image {
-    int w = 0, h = 0;
-    std::vector<uint8_t> rgb;
-    const uint8_t* at(int x, int y) const { return &rgb[(size_t(y) * w + x) * 3]; }
-};
-
-Image ReadPng(const fs::path& p) {
-    Image img;
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, p.c_str())) return img;
-    png.format = PNG_FORMAT_RGB;
-    img.w = int(png.width);
-    img.h = int(png.height);
-    img.rgb.resize(PNG_IMAGE_SIZE(png));
-    if (!png_image_finish_read(&png, nullptr, img.rgb.data(), 0, nullptr)) img = Image();
-    return img;
-}
+using pictures::Image;
+using pictures::ReadPng;
 
 // A BFNT+ file of 16 x 16 patterns with a palette (red, green, blue levels).
 // Pattern 63, the pointer, is wholly opaque: pixel (x, y) has colour

@@ -7,9 +7,12 @@
 
 #include "kit.h"
 #include "machine.h"
-#include "planes.h"
+#include "tests/pictures.h"
 
 namespace {
+
+using pictures::kDefaultLevels;
+using pictures::PixelAt;
 
 constexpr int kW = 640, kH = 400;
 
@@ -322,22 +325,17 @@ TEST_F(Display, GraphicsPagesNeedExpandedMemory) {
 
 // ---- palette ----
 
-const uint8_t kDefaultRgb[16][3] = {
-    {0, 0, 0},  {0, 0, 15}, {15, 0, 0}, {15, 0, 15}, {0, 15, 0},  {0, 15, 15},  {15, 15, 0},  {15, 15, 15},
-    {7, 7, 7},  {0, 0, 10}, {10, 0, 0}, {10, 0, 10}, {0, 10, 0},  {0, 10, 10},  {10, 10, 0},  {10, 10, 10},
-};
-
 TEST_F(Display, DefaultPaletteTableAndHardware) {
     Palette[3][0] = 1;
     DefaultPalette();
     for (int i = 0; i < 16; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(Palette[i][0], kDefaultRgb[i][0]);
-        EXPECT_EQ(Palette[i][1], kDefaultRgb[i][1]);
-        EXPECT_EQ(Palette[i][2], kDefaultRgb[i][2]);
-        EXPECT_EQ(gMachine.palette.red[i], kDefaultRgb[i][0]);
-        EXPECT_EQ(gMachine.palette.green[i], kDefaultRgb[i][1]);
-        EXPECT_EQ(gMachine.palette.blue[i], kDefaultRgb[i][2]);
+        EXPECT_EQ(Palette[i][0], kDefaultLevels[i][0]);
+        EXPECT_EQ(Palette[i][1], kDefaultLevels[i][1]);
+        EXPECT_EQ(Palette[i][2], kDefaultLevels[i][2]);
+        EXPECT_EQ(gMachine.palette.red[i], kDefaultLevels[i][0]);
+        EXPECT_EQ(gMachine.palette.green[i], kDefaultLevels[i][1]);
+        EXPECT_EQ(gMachine.palette.blue[i], kDefaultLevels[i][2]);
     }
 }
 
@@ -351,7 +349,7 @@ TEST_F(Display, LcdPaletteShowsEightGreysByLuminance) {
         EXPECT_EQ(gMachine.palette.red[i], kGrey[i]);
         EXPECT_EQ(gMachine.palette.green[i], kGrey[i]);
         EXPECT_EQ(gMachine.palette.blue[i], kGrey[i]);
-        EXPECT_EQ(Palette[i][0], kDefaultRgb[i][0]);  // the table keeps its colours
+        EXPECT_EQ(Palette[i][0], kDefaultLevels[i][0]);  // the table keeps its colours
     }
     // The editor's text (9, 1) on its faces (14, 15, 5, 6) and black stays apart.
     for (int text : {9, 1})

@@ -3,9 +3,11 @@
 #include "bank/bank_file.h"
 #include "bank/load_save.h"
 #include "bank_fixture.h"
+#include "tests/pictures.h"
 
 namespace {
 
+using pictures::PixelAt;
 using Values = std::vector<uint16_t>;
 using Lines = std::vector<std::string>;
 
@@ -52,11 +54,6 @@ protected:
         ShowBankTitle(text.c_str());
         EXPECT_TRUE(Planes() == shown) << "the title is not " << text;
     }
-    static int Pixel(int x, int y) {
-        int c = 0;
-        for (int p = 0; p < 4; ++p) c |= (gMachine.gvram.plane[0][p][y * 80 + x / 8] >> (7 - x % 8) & 1) << p;
-        return c;
-    }
 };
 
 const char kNoSuchFile[] = "\x8e\x77\x92\xe8\x82\xb3\x82\xea\x82\xbd\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1";
@@ -82,7 +79,7 @@ TEST_F(LoadSaveTest, LoadingMakesEffectOneCurrentAndPaintsTheTitle) {
     EXPECT_EQ(EffectValues(Bank.undoBuffer), Values{100});
     EXPECT_EQ(EffectValues(Bank.slots[5]), Values{});
     EXPECT_EQ(FileBufferSize, 0);
-    EXPECT_EQ(Pixel(549, 8), 7);  // the title strip
+    EXPECT_EQ(PixelAt(549, 8), 7);  // the title strip
     ExpectTitle("[( 3):a.jub" + std::string(35, ' ') + "]");
 }
 
@@ -261,7 +258,7 @@ TEST_F(LoadSaveTest, TheTitleStaysInsideItsStrip) {
     char title[kBankTitleSize];
     MakeBankTitle(title, 12, (std::string(50, 'W') + "\x88\x9f\x88\x9f").c_str());
     ShowBankTitle(title);
-    EXPECT_EQ(Pixel(549, 8), 7);
+    EXPECT_EQ(PixelAt(549, 8), 7);
     auto planes = [](int p, int y, int x) { return gMachine.gvram.plane[0][p][y * 80 + x / 8]; };
     int changedOutside = 0;
     for (int y = 0; y < 400; ++y)

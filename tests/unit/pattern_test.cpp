@@ -17,14 +17,14 @@
 
 #include "kit.h"
 #include "machine.h"
+#include "tests/pictures.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const uint8_t kDefaultLevels[16][3] = {{0, 0, 0}, {0, 0, 15}, {15, 0, 0}, {15, 0, 15}, {0, 15, 0},
-    {0, 15, 15}, {15, 15, 0}, {15, 15, 15}, {7, 7, 7}, {0, 0, 10}, {10, 0, 0}, {10, 0, 10},
-    {0, 10, 0}, {0, 10, 10}, {10, 10, 0}, {10, 10, 10}};
+using pictures::kDefaultLevels;
+using pictures::PixelAt;
 
 using Pixels = std::vector<uint8_t>;  // one colour number a pixel, rows from the top
 
@@ -87,13 +87,6 @@ int OpenDescriptors() {
     int n = 0;
     for (auto& e : fs::directory_iterator("/proc/self/fd")) (void)e, ++n;
     return n;
-}
-
-int PixelAt(int x, int y) {
-    int off = y * 80 + x / 8, bit = 0x80 >> (x & 7), c = 0;
-    for (int q = 0; q < 4; ++q)
-        if (gMachine.gvram.drawn(q)[off] & bit) c |= 1 << q;
-    return c;
 }
 
 void FillScreen(int colour) {

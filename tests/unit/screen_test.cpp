@@ -1,8 +1,6 @@
 // The composed monitor picture: graphics through the palette, the text
 // screen in front, and its PNG file.
 #include <gtest/gtest.h>
-#include <png.h>
-
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -11,6 +9,7 @@
 #include "kit.h"
 #include "machine.h"
 #include "screen.h"
+#include "tests/pictures.h"
 
 namespace {
 
@@ -119,16 +118,10 @@ TEST(Png, WritesRgbThatReadsBack) {
     for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = uint8_t(i * 11);
     std::string path = ::testing::TempDir() + "screen_test.png";
     ASSERT_TRUE(WritePng(path, rgb.data(), 4, 3));
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str()));
-    EXPECT_EQ(image.width, 4u);
-    EXPECT_EQ(image.height, 3u);
-    image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> back(PNG_IMAGE_SIZE(image));
-    ASSERT_TRUE(png_image_finish_read(&image, nullptr, back.data(), 0, nullptr));
-    EXPECT_EQ(back, rgb);
+    pictures::Image back = pictures::ReadPng(path);
+    EXPECT_EQ(back.w, 4);
+    EXPECT_EQ(back.h, 3);
+    EXPECT_EQ(back.rgb, rgb);
     std::remove(path.c_str());
     EXPECT_FALSE(WritePng("/nonexistent-dir/x.png", rgb.data(), 4, 3));
 }

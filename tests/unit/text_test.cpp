@@ -8,10 +8,12 @@
 #include "font.h"
 #include "kit.h"
 #include "machine.h"
-#include "planes.h"
 #include "sjis.h"
+#include "tests/pictures.h"
 
 namespace {
+
+using pictures::PixelAt;
 
 // Shift-JIS of 効 (JIS 0x387A) and 果 (JIS 0x324C).
 const char kKou[] = "\x8c\xf8";
