@@ -1,0 +1,9 @@
+#pragma once
+// The copy dialog and the three edit buttons. ClickEditGroup and CopyDialog
+// are declared with the other dialogs.
+
+// Positions s..e of effect number `from` go into effect number `to` before
+// its position x. The result is built in the edit buffer from the two slots
+// as they were, keeps at most 255 values, and leaves `to` current with the
+// undo buffer holding it as it was.
+void CopyRange(int from, int s, int e, int to, int x);

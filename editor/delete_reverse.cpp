@@ -1,0 +1,131 @@
+// The delete and reverse dialog and its two operations on a range of one
+// effect.
+#include "editor/delete_reverse.h"
+
+#include <cstring>
+
+#include "bank/effect_bank.h"
+#include "editor/dialog_fields.h"
+#include "editor/dialogs.h"
+#include "editor/main_screen.h"
+
+namespace {
+
+// Slot t as the operations read it: its values and ending 0, then zeros.
+// The undo buffer takes the slot as it is.
+void TakeTarget(int t, Effect& source) {
+    std::memcpy(Bank.undoBuffer, Bank.slots[t], sizeof(Effect));
+    std::memset(source, 0, sizeof(Effect));
+    for (int w = 0; w < kEffectWords && Bank.slots[t][w] != 0; ++w) source[w] = Bank.slots[t][w];
+}
+
+void StoreTarget(int t) {
+    std::memcpy(Bank.slots[t], Bank.editBuffer, sizeof(Effect));
+    Bank.currentEffect = int16_t(t);
+}
+
+// A range with s above e + 1 holds nothing to act on: the effect is taken
+// into the buffers as it is and made current.
+void KeepTarget(int t) {
+    std::memcpy(Bank.undoBuffer, Bank.slots[t], sizeof(Effect));
+    std::memcpy(Bank.editBuffer, Bank.slots[t], sizeof(Effect));
+    Bank.currentEffect = int16_t(t);
+}
+
+}  // namespace
+
+void DeleteRange(int no, int s, int e) {
+    int t = no - 1;
+    if (s > e + 1) return KeepTarget(t);
+    Effect source;
+    TakeTarget(t, source);
+    int i = 0;
+    while (i < s - 1) {
+        Bank.editBuffer[i] = source[i];
+        ++i;
+    }
+    for (int k = e; k < 255; ++k) Bank.editBuffer[i++] = source[k];
+    while (i < kEffectWords) Bank.editBuffer[i++] = 0;
+    StoreTarget(t);
+}
+
+void ReverseRange(int no, int s, int e) {
+    int t = no - 1;
+    if (s > e + 1) return KeepTarget(t);
+    Effect source;
+    TakeTarget(t, source);
+    int i = 0;
+    while (i < s - 1) {
+        Bank.editBuffer[i] = source[i];
+        ++i;
+    }
+    for (int k = e - 1; k >= s - 1; --k) Bank.editBuffer[i++] = source[k];
+    for (int k = e; k < 255; ++k) Bank.editBuffer[i++] = source[k];
+    // Index 255 is not written: it keeps its 0.
+    StoreTarget(t);
+}
+
+namespace {
+
+// The dialog's variables, set afresh each time it opens.
+int16_t Mode = 1;  // 1 delete, 2 reverse
+int16_t No = 1, S = 1, E = 1;
+
+const char kNoLabel[] = "No. :";
+const char kSLabel[] = "   s:";
+const char kELabel[] = "   e:";
+
+const ButtonRect StaticTable[] = {
+    {KindLabel, 4, 0, 44, 16, kNoLabel, 9, nullptr},
+    {KindLabel, 4, 20, 44, 36, kSLabel, 9, nullptr},
+    {KindLabel, 4, 40, 44, 56, kELabel, 9, nullptr},
+    {KindPattern, 8, 60, 40, 76, nullptr, 32, nullptr},  // OK, the hit area
+    {KindPattern, 24, 60, 40, 76, nullptr, 33, nullptr},
+    {KindPattern, 44, 60, 76, 76, nullptr, 34, nullptr},  // Cancel, the hit area
+    {KindPattern, 60, 60, 76, 76, nullptr, 35, nullptr},
+    {KindEnd, 0, 0, 0, 0, nullptr, 0, nullptr},
+};
+
+ButtonRect FieldTable[] = {
+    {KindFill, 44, 0, 76, 16, &No, 9, nullptr},
+    {KindFill, 44, 20, 76, 36, &S, 9, nullptr},
+    {KindFill, 44, 40, 76, 56, &E, 9, nullptr},
+    {KindEnd, 0, 0, 0, 0, nullptr, 0, nullptr},
+};
+
+const int16_t UpperLimits[] = {32, 255, 255};
+
+void Preview(int) { ShowRangeOnGraph(No - 1, S - 1, E - 1); }
+
+DialogWindow Dialog = {12, 90, 107, 201, "Delete JUB", StaticTable, FieldTable, 3, 5, UpperLimits, Preview};
+
+void Start() {
+    int n = 0;
+    while (n < kEffectWords - 1 && Bank.editBuffer[n] != 0) ++n;
+    No = int16_t(Bank.currentEffect + 1);
+    S = 1;
+    E = int16_t(n);
+}
+
+void Show() {
+    ShowRangeOnGraph(Bank.currentEffect, 0, E - 1);
+    DrawFields(DialogDx(Dialog), DialogDy(Dialog), "%3d", FieldTable, -1, 8, 15);
+}
+
+void Adjust(int delta) { AdjustField(Dialog, delta); }
+
+void Operation() {
+    if (Mode == 1)
+        DeleteRange(No, S, E);
+    else
+        ReverseRange(No, S, E);
+    ShowComment(Bank.currentEffect + 1);
+}
+
+}  // namespace
+
+void DeleteReverseDialog(int mode) {
+    Mode = int16_t(mode);
+    Dialog.title = mode == 1 ? "Delete JUB" : "Reverse JUB";
+    RunDialog(Dialog, DialogSteps{Start, Show, Adjust, Operation});
+}

@@ -1,0 +1,217 @@
+// The pieces of the block-operation dialogs: fields, markers, the
+// press-and-hold change and the dialog cycle.
+#include "editor/dialog_fields.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "bank/effect_bank.h"
+#include "core/events.h"
+#include "core/pointer.h"
+#include "core/window.h"
+#include "editor/graph.h"
+#include "kit.h"
+
+namespace {
+
+constexpr int kFrameColour = 9, kFillColour = 5;
+constexpr int kMessageColumn = 4, kMessageRow = 24;
+const char kBlankMessage[] = "                                   ";  // 35 spaces
+
+// The graph's columns that a marker may cover: the pixel of index 255 and
+// the one right of it lie beyond the graph.
+constexpr int kMarkLeft = 126, kMarkRight = 635, kMarkTop = 81, kMarkBottom = 255;
+constexpr int kRangePlanes = 5, kPointPlanes = 3;
+
+int16_t RangeDrawn = 0, RangeS = 0, RangeE = 0;
+int16_t PointDrawn = 0, PointS = 0;
+
+void FormatField(char* text, size_t size, const char* format, const void* data) {
+    uint16_t v = *static_cast<const uint16_t*>(data);
+    if (format[std::strlen(format) - 1] == 'u')
+        std::snprintf(text, size, format, unsigned(v));
+    else
+        std::snprintf(text, size, format, int(int16_t(v)));
+}
+
+// The columns of indices a..b (either order), clipped to the graph.
+void InvertColumns(int a, int b, int planes) {
+    int x1 = 126 + 2 * a, x2 = 127 + 2 * b;
+    if (x1 > x2) {
+        int t = x1;
+        x1 = x2;
+        x2 = t;
+    }
+    if (x1 < kMarkLeft) x1 = kMarkLeft;
+    if (x2 > kMarkRight) x2 = kMarkRight;
+    if (x1 <= x2) InvertBox(x1, kMarkTop, x2, kMarkBottom, planes);
+}
+
+}  // namespace
+
+void DrawFields(int dx, int dy, const char* format, const ButtonRect* table, int which, int shadow, int colour) {
+    for (int i = 0; table[i].kind != KindEnd; ++i) {
+        if (which != -1 && which != i) continue;
+        const ButtonRect& r = table[i];
+        char text[16];
+        FormatField(text, sizeof text, format, r.data);
+        DrawTextField(r.x1 + dx, r.x2 + dx, r.y1 + dy, text, r.colour, shadow, colour);
+    }
+}
+
+void DrawDigitFields(int dx, int dy, const char* format, const ButtonRect* table, int which) {
+    for (int i = 0; table[i].kind != KindEnd; ++i) {
+        if (which != -1 && which != i) continue;
+        const ButtonRect& r = table[i];
+        char text[16];
+        FormatField(text, sizeof text, format, r.data);
+        DrawDigitField(r.x1 + dx, r.x2 + dx, r.y1 + dy, text, r.colour);
+    }
+}
+
+void MarkRange(int s, int e) {
+    if (e < 0) {
+        if (PointDrawn)
+            InvertColumns(PointS, PointS, kPointPlanes);
+        else
+            PointDrawn = 1;
+        PointS = int16_t(s);
+        InvertColumns(s, s, kPointPlanes);
+        return;
+    }
+    if (RangeDrawn)
+        InvertColumns(RangeS, RangeE, kRangePlanes);
+    else
+        RangeDrawn = 1;
+    RangeS = int16_t(s);
+    RangeE = int16_t(e);
+    InvertColumns(s, e, kRangePlanes);
+}
+
+void ShowRangeOnGraph(int n, int s, int e) {
+    if (n != Bank.currentEffect) {
+        ShowEffect(n);
+        ShowComment(n + 1);
+        ForgetMarks();
+    }
+    MarkRange(s, e);
+}
+
+void ForgetMarks() { RangeDrawn = PointDrawn = 0; }
+
+int OpenDialog(const DialogWindow& d) {
+    HidePointer();
+    int handle = OpenWindow(d.x1, d.y1, d.x2, d.y2, d.title, kFrameColour, -1, kFillColour);
+    if (handle < 0) {
+        // Any key, click or movement acknowledges the message.
+        PutText(kMessageColumn, kMessageRow, kWindowOpenFailed, 1);
+        DrainEvents();
+        WaitEvent();
+        DrainEvents();
+        PutText(kMessageColumn, kMessageRow, kBlankMessage, 1);
+    } else {
+        DrawButtonTable(DialogDx(d), DialogDy(d), d.staticTable);
+        DrawButtonTable(DialogDx(d), DialogDy(d), d.fieldTable);
+    }
+    ShowPointer();
+    return handle;
+}
+
+int DialogButton(const DialogWindow& d) {
+    int16_t x, y;
+    GetPointerPos(&x, &y);
+    x = int16_t(x - DialogDx(d));
+    y = int16_t(y - DialogDy(d));
+    if (HitsRect(d.staticTable[d.okRecord], x, y)) return DialogOk;
+    if (HitsRect(d.staticTable[d.cancelRecord], x, y)) return DialogCancel;
+    return DialogNone;
+}
+
+void AdjustField(const DialogWindow& d, int delta) {
+    const int dx = DialogDx(d), dy = DialogDy(d);
+    int16_t x, y;
+    GetPointerPos(&x, &y);
+    x = int16_t(x - dx);
+    y = int16_t(y - dy);
+    int i = 0;
+    while (d.fieldTable[i].kind != KindEnd && !HitsRect(d.fieldTable[i], x, y)) ++i;
+    if (d.fieldTable[i].kind == KindEnd) return;
+
+    const ButtonRect& field = d.fieldTable[i];
+    int16_t* value = FieldVariable(field);
+    const int upper = d.upperLimits[i], w = field.x2 - field.x1;
+    int acc = 0, ticks = 0;
+    for (;;) {
+        if (LeaveRequested()) return;
+        if (HitsRect(field, x, y)) {
+            WaitFrames(1);
+            ++ticks;
+            if (x > field.x1 + (2 * w) / 3) {  // the third nearest the last digit
+                WaitFrames(2);
+                acc += 1;
+            } else if (x > field.x1 + w / 3) {
+                acc += 3;
+            } else {
+                acc += 9;
+            }
+        }
+        if (acc > 2 && ((delta > 0 && *value < upper) || (delta < 0 && *value > 1))) {
+            while (acc > 2) {
+                int v = *value + delta;
+                *value = int16_t(v > upper ? upper : v < 1 ? 1 : v);
+                acc -= 3;
+            }
+            HidePointer();
+            DrawFields(dx, dy, "%3d", d.fieldTable, i, 8, 15);
+            if (ticks > 6) {
+                ticks = 0;
+                d.preview(i);
+            }
+            ShowPointer();
+        }
+        uint16_t e = PollEvent();
+        GetPointerPos(&x, &y);
+        x = int16_t(x - dx);
+        y = int16_t(y - dy);
+        if (IsMouseEvent(e) && (e & (EvLeftRelease | EvRightRelease))) break;
+    }
+    HidePointer();
+    d.preview(i);
+    ShowPointer();
+}
+
+int RunDialog(const DialogWindow& d, const DialogSteps& steps) {
+    const int opened = Bank.currentEffect;
+    const int handle = OpenDialog(d);
+    if (handle < 0) return DialogNone;
+    steps.start();
+    HidePointer();
+    steps.show();
+    ShowPointer();
+
+    // A leave request ends the dialog as its Cancel would.
+    int result = DialogNone;
+    while (result == DialogNone) {
+        uint16_t e = WaitEvent();
+        if (e == EvLeave) {
+            result = DialogCancel;
+        } else if (IsMouseEvent(e) && (e & (EvLeftPress | EvRightPress))) {
+            steps.adjust(e & EvLeftPress ? +1 : -1);
+            result = LeaveRequested() ? DialogCancel : DialogButton(d);
+        }
+    }
+
+    HidePointer();
+    const int closed = CloseWindow(handle);
+    ShowPointer();
+    if (result == DialogOk) steps.operation();
+    ForgetMarks();
+    ShowEffect(Bank.currentEffect);
+    // A preview may have made another effect current: the buffers follow it.
+    std::memcpy(Bank.editBuffer, Bank.slots[Bank.currentEffect], sizeof(Effect));
+    if (result == DialogCancel && Bank.currentEffect != opened)
+        std::memcpy(Bank.undoBuffer, Bank.slots[Bank.currentEffect], sizeof(Effect));
+    DrainEvents();
+    if (closed < 0) PutText(kMessageColumn, kMessageRow, kWindowCloseFailed, 1);
+    return result;
+}

@@ -1,0 +1,67 @@
+#pragma once
+// What the block-operation dialogs share: their window with a static table
+// and a field table, fields painted as coloured strips, the press-and-hold
+// change of a field, the markers on the main graph, and the cycle from
+// opening to closing.
+#include <cstdint>
+
+#include "editor/main_screen.h"
+
+// The button test's results, and how a dialog ended.
+enum DialogResult { DialogNone = 0, DialogOk = 1, DialogCancel = 2 };
+
+// One dialog: window, title and tables; the tables are painted and
+// hit-tested at the origin (x1 + 4, y1 + 26), just below the title.
+struct DialogWindow {
+    int16_t x1, y1, x2, y2;
+    const char* title;
+    const ButtonRect* staticTable;
+    ButtonRect* fieldTable;
+    int16_t okRecord, cancelRecord;  // the OK and Cancel hit areas in the static table
+    // For AdjustField: each field's upper limit (the lower one is 1) and
+    // the preview that shows what the field's change acts on.
+    const int16_t* upperLimits;
+    void (*preview)(int field);
+};
+
+inline int DialogDx(const DialogWindow& d) { return d.x1 + 4; }
+inline int DialogDy(const DialogWindow& d) { return d.y1 + 26; }
+
+// The 16-bit variable that a field shows.
+inline int16_t* FieldVariable(const ButtonRect& field) {
+    return static_cast<int16_t*>(const_cast<void*>(field.data));
+}
+
+// The fields of `table` (all, or only record `which` when it is not -1),
+// each its variable formatted with `format` ("%3d" or "%5u").
+void DrawFields(int dx, int dy, const char* format, const ButtonRect* table, int which, int shadow, int colour);
+void DrawDigitFields(int dx, int dy, const char* format, const ButtonRect* table, int which);
+
+// The range marker over indices s..e, or with e < 0 the point marker on
+// index s; each inversion of the old place removes the old mark.
+void MarkRange(int s, int e);
+// Effect n (0-31) on the main graph, made current when it is not, with
+// MarkRange (s, e) over it.
+void ShowRangeOnGraph(int n, int s, int e);
+// The marks count as not drawn (the graph is repainted right after).
+void ForgetMarks();
+
+// Opens the dialog's window and paints its tables: the handle, or a negative
+// value after the failure has been shown and acknowledged.
+int OpenDialog(const DialogWindow& d);
+// Which dialog button the pointer is on.
+int DialogButton(const DialogWindow& d);
+// Holding a button on a field of the copy or delete/reverse dialog: +1 for
+// the left button, -1 for the right.
+void AdjustField(const DialogWindow& d, int delta);
+
+// What a dialog adds to the cycle.
+struct DialogSteps {
+    void (*start)();            // the fields' start values
+    void (*show)();             // the start preview and the fields, pointer hidden
+    void (*adjust)(int delta);  // a press on the dialog
+    void (*operation)();        // on OK
+};
+// The dialog from opening to closing: DialogOk or DialogCancel, or DialogNone
+// when its window could not be opened. A leave request ends it as Cancel.
+int RunDialog(const DialogWindow& d, const DialogSteps& steps);

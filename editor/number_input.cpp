@@ -1,0 +1,186 @@
+// The number input and repetition dialog: twenty value fields over the edit
+// buffer, the window of positions they show, and the repetition on OK.
+#include "editor/number_input.h"
+
+#include <cstring>
+
+#include "bank/effect_bank.h"
+#include "core/events.h"
+#include "core/pointer.h"
+#include "editor/dialog_fields.h"
+#include "editor/dialogs.h"
+#include "editor/main_screen.h"
+#include "kit.h"
+
+void RepeatValue(int effect, int first, int selected, int rep) {
+    uint16_t* b = Bank.editBuffer;
+    if (rep > 1) {
+        int p = first + selected - 1;
+        for (int i = 254; i >= p + rep; --i) b[i] = b[i - rep + 1];
+        for (int a = 1; a < rep && p + a <= 254; ++a) b[p + a] = b[p];
+        b[255] = 0;
+    }
+    std::memcpy(Bank.slots[effect], b, sizeof(Effect));
+}
+
+namespace {
+
+constexpr int kValueFields = 20;
+constexpr int kFirstField = 20, kLastField = 21, kRepField = 22;
+constexpr int kSelectedColour = 9, kFieldColour = 5;
+
+// The dialog's variables, set afresh each time it opens.
+int16_t TheEffect = 0;
+int16_t First = 1, Last = 20, RepX = 1, Selected = 0;
+
+const char kRepLabel[] = "Rep-x";
+
+const ButtonRect StaticTable[] = {
+    {KindPattern, 8, 202, 40, 218, nullptr, 32, nullptr},  // OK, the hit area
+    {KindPattern, 24, 202, 40, 218, nullptr, 33, nullptr},
+    {KindPattern, 64, 202, 96, 218, nullptr, 34, nullptr},  // Cancel, the hit area
+    {KindPattern, 80, 202, 96, 218, nullptr, 35, nullptr},
+    {KindLabel, 4, 77, 36, 93, kRepLabel, 8, nullptr},
+    {KindHLine, 0, 200, 111, 200, nullptr, 8, nullptr},
+    {KindHLine, 0, 201, 111, 201, nullptr, 8, nullptr},
+    {KindEnd, 0, 0, 0, 0, nullptr, 0, nullptr},
+};
+
+// Value fields 0-19 (their data set when the dialog opens), then first,
+// last and Rep-x.
+ButtonRect FieldTable[] = {
+#define VALUE_FIELD(k) {KindFill, 52, 10 * (k), 100, 10 * (k) + 9, nullptr, kFieldColour, nullptr}
+    VALUE_FIELD(0),  VALUE_FIELD(1),  VALUE_FIELD(2),  VALUE_FIELD(3),  VALUE_FIELD(4),
+    VALUE_FIELD(5),  VALUE_FIELD(6),  VALUE_FIELD(7),  VALUE_FIELD(8),  VALUE_FIELD(9),
+    VALUE_FIELD(10), VALUE_FIELD(11), VALUE_FIELD(12), VALUE_FIELD(13), VALUE_FIELD(14),
+    VALUE_FIELD(15), VALUE_FIELD(16), VALUE_FIELD(17), VALUE_FIELD(18), VALUE_FIELD(19),
+#undef VALUE_FIELD
+    {KindFill, 0, 0, 30, 9, &First, 9, nullptr},
+    {KindFill, 0, 190, 30, 199, &Last, 9, nullptr},
+    {KindFill, 12, 95, 42, 104, &RepX, 9, nullptr},
+    {KindEnd, 0, 0, 0, 0, nullptr, 0, nullptr},
+};
+
+const DialogWindow Dialog = {4, 50, 119, 297, "No. Input", StaticTable, FieldTable, 0, 2, nullptr, nullptr};
+
+const char* FormatOf(int field) { return field < kValueFields ? "%5u" : "%3d"; }
+
+void DrawField(int field) { DrawDigitFields(DialogDx(Dialog), DialogDy(Dialog), FormatOf(field), FieldTable, field); }
+
+// Value field k shows position first + k.
+void PointValueFields() {
+    for (int k = 0; k < kValueFields; ++k) FieldTable[k].data = &Bank.editBuffer[First - 1 + k];
+}
+
+// The step of the digit under the pointer: DrawDigitField paints the k-th
+// character in the 8-pixel cell from x1 + 2 + 8k, and a pointer left or
+// right of all cells takes the nearest one.
+int StepUnder(const ButtonRect& field, int x, int digits) {
+    int cell = (x - field.x1 - 2) / 8;
+    if (cell < 0) cell = 0;
+    if (cell > digits - 1) cell = digits - 1;
+    int step = 1;
+    for (int k = cell; k < digits - 1; ++k) step *= 10;
+    return step;
+}
+
+void Start() {
+    SaveUndo();
+    TheEffect = Bank.currentEffect;
+    First = 1;
+    Last = 20;
+    RepX = 1;
+    Selected = 0;
+    PointValueFields();
+    for (int k = 0; k < kValueFields; ++k) FieldTable[k].colour = kFieldColour;
+    FieldTable[0].colour = kSelectedColour;
+}
+
+void Show() {
+    ShowRangeOnGraph(TheEffect, 0, 19);
+    for (int k = 0; k <= kRepField; ++k) DrawField(k);
+}
+
+void Operation() { RepeatValue(TheEffect, First, Selected, RepX); }
+
+}  // namespace
+
+void AdjustNumber(int delta) {
+    const int dx = DialogDx(Dialog), dy = DialogDy(Dialog);
+    int16_t x, y;
+    GetPointerPos(&x, &y);
+    x = int16_t(x - dx);
+    y = int16_t(y - dy);
+    int k = 0;
+    while (k <= kRepField && !HitsRect(FieldTable[k], x, y)) ++k;
+    if (k > kRepField) return;
+    // Position 256 holds the effect's ending 0 for good.
+    if (k < kValueFields && First - 1 + k == kEffectWords - 1) return;
+
+    const ButtonRect& field = FieldTable[k];
+    uint16_t* value = static_cast<uint16_t*>(const_cast<void*>(field.data));
+    int min = 0, max = 32000;
+    if (k == kFirstField) min = 1, max = 237;
+    if (k == kLastField) min = 20, max = 256;
+    if (k == kRepField) min = 1, max = 256;
+    const int digits = k < kValueFields ? 5 : 3;
+    int acc = 0, ticks = 0, step = 1;
+    for (;;) {
+        if (LeaveRequested()) return;
+        if (HitsRect(field, x, y)) {
+            WaitFrames(2);
+            ++ticks;
+            ++acc;
+            step = StepUnder(field, x, digits);
+        }
+        if (acc > 2 && (delta > 0 ? *value <= max - step : *value >= min + step)) {
+            HidePointer();
+            if (k < kValueFields && k != Selected) {
+                FieldTable[Selected].colour = kFieldColour;
+                DrawField(Selected);
+                Selected = int16_t(k);
+            }
+            int v = *value + delta * step;
+            if (v > max) v = max;
+            if (v < min) v = min;
+            acc = 0;
+            if (k < kValueFields) {
+                // Values 1-39 never stand in an effect.
+                if (v >= 1 && v <= 39) v = delta > 0 ? 40 : 0;
+                *value = uint16_t(v);
+                FieldTable[Selected].colour = kSelectedColour;
+            } else {
+                *value = uint16_t(v);
+                if (k == kFirstField || k == kLastField) {
+                    if (k == kFirstField) {
+                        Last = int16_t(First + 19);
+                        DrawField(kLastField);
+                    } else {
+                        First = int16_t(Last - 19);
+                        DrawField(kFirstField);
+                    }
+                    PointValueFields();
+                    for (int f = 0; f < kValueFields; ++f) DrawField(f);
+                }
+            }
+            DrawField(k);
+            if (ticks > 6) {
+                ticks = 0;
+                if (k == kFirstField || k == kLastField) ShowRangeOnGraph(TheEffect, First - 1, Last - 1);
+            }
+            ShowPointer();
+        }
+        uint16_t e = PollEvent();
+        GetPointerPos(&x, &y);
+        x = int16_t(x - dx);
+        y = int16_t(y - dy);
+        if (IsMouseEvent(e) && (e & (EvLeftRelease | EvRightRelease))) break;
+    }
+    if (k == kFirstField || k == kLastField) {
+        HidePointer();
+        ShowRangeOnGraph(TheEffect, First - 1, Last - 1);
+        ShowPointer();
+    }
+}
+
+void NumberInputDialog() { RunDialog(Dialog, DialogSteps{Start, Show, AdjustNumber, Operation}); }
