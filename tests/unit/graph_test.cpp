@@ -76,6 +76,7 @@ struct GraphTest : ::testing::Test {
         GraphicsStart();
     }
     void TearDown() override {
+        gMachine.keyboard.shiftState = 0;
         ResetPointerState();
         ResetMainScreenState();
         ResetPatterns();
