@@ -6,18 +6,14 @@
 
 #include "bank/effect_bank.h"
 #include "core/events.h"
+#include "core/main_loop.h"
 #include "core/pointer.h"
 #include "core/startup.h"
+#include "editor/graph.h"
 #include "editor/main_screen.h"
 #include "kit.h"
 
 namespace {
-
-// Until the editor's main loop is here, the program waits for ESC.
-void WaitForEscape() {
-    while (!LeaveRequested() && PollEvent() != KeyEsc) {
-    }
-}
 
 uint16_t WaitForKey() {
     uint16_t code;
@@ -35,6 +31,8 @@ int JubeMain(int argc, char** argv) {
     LcdPalette = 0;
     ResetMainScreenState();
     ResetPointerState();
+    ResetPanelState();
+    ResetGraphState();
 
     PutDosString("\r\njube95 (Ver 0.16)  made by the JUBE team\r\n");
     int flags = DetectMachine();
@@ -54,7 +52,8 @@ int JubeMain(int argc, char** argv) {
         ShutDown();
         return 0;
     }
-    WaitForEscape();
+    ShowFirstScreen();
+    MainLoop();
     ShutDown();
     return 0;
 }

@@ -6,6 +6,7 @@
 
 #include "bank/effect_bank.h"
 #include "core/change_extension.h"
+#include "core/main_loop.h"
 #include "core/pointer.h"
 #include "editor/main_screen.h"
 #include "kit.h"
@@ -120,7 +121,20 @@ int StartUp() {
     }
     DiscardKeys();
     PollEvent();
+    BuildEffectBoxTable();
     return 0;
+}
+
+// The pointer is drawn already: it stays hidden while the whole screen is
+// painted, so that its saved block holds the painted screen.
+void ShowFirstScreen() {
+    HidePointer();
+    DrawMainScreen();
+    ShowPointer();
+    DrawStrideRow();
+    DrawModeGroup();
+    DrawEditGroup();
+    DrawPhaseRow();
 }
 
 void ShutDown() {

@@ -10,6 +10,7 @@
 
 #include "bank/effect_bank.h"
 #include "core/entry.h"
+#include "core/pointer.h"
 #include "core/startup.h"
 #include "font.h"
 #include "kit_host.h"
@@ -24,6 +25,8 @@ struct TestHost : KitHost {
     int idles = 0;
     void Idle() override {
         if (onIdle) onIdle(++idles);
+        // ESC ends the editor once its quit question is answered yes.
+        if (QuitQuestionUp() && gMachine.keyboard.count == 0) gMachine.keyboard.push({Scan::Char, 'y'});
         if (idles > 5000) QuitRequest = 1;  // a test that waits for nothing ends
         RunToNextRetrace();
     }
