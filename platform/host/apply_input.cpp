@@ -1,5 +1,7 @@
 #include "apply_input.h"
 
+#include "core/pointer.h"
+#include "kit.h"
 #include "kit_host.h"
 #include "machine.h"
 
@@ -12,7 +14,19 @@ bool IsBreak(const ScriptCommand& c) {
     return c.scan == Scan::Stop || ((c.mods & Mod::Ctrl) && (c.ch == 'c' || c.ch == 'C'));
 }
 
+// A key of RequestClose, typed as a `key` line would type it.
+void TypeKey(const char* name) {
+    uint8_t scan, ch;
+    if (KeyByName(name, scan, ch)) ApplyInput(KeyCommand(scan, ch, 0));
+}
+
 }  // namespace
+
+void RequestClose(const std::function<void(const char* key)>& typeKey) {
+    if (QuitQuestionUp()) typeKey("y");
+    else if (CloseRequest) QuitRequest = 1;
+    else CloseRequest = 1;
+}
 
 bool ApplyInput(const ScriptCommand& c) {
     Keyboard& kb = gMachine.keyboard;
@@ -39,6 +53,9 @@ bool ApplyInput(const ScriptCommand& c) {
         return true;
     case ScriptOp::Release:
         kb.shiftState &= uint8_t(~c.mods);
+        return true;
+    case ScriptOp::Close:
+        RequestClose(TypeKey);
         return true;
     case ScriptOp::Wait:
     case ScriptOp::Shot:

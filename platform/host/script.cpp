@@ -1,7 +1,11 @@
 #include "script.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
-#include <fstream>
+#include <cstring>
 #include <sstream>
 
 #include "keyboard.h"
@@ -24,13 +28,37 @@ constexpr NamedMod kMods[] = {{"shift", Mod::Shift}, {"ctrl", Mod::Ctrl}, {"grph
 
 constexpr int kMaxWait = 1000000000;
 
+// What stands between words: blanks and TABs, and the other white space a
+// converted file may hold (VT, FF, a CR left over from a doubled line end).
+constexpr char kBlanks[] = " \t\v\f\r";
+
 bool IsPrintable(unsigned char c) { return c > 0x20 && c < 0x7F; }
+bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
 std::vector<std::string> Words(const std::string& line) {
     std::vector<std::string> w;
-    std::istringstream in(line);
-    for (std::string s; in >> s;) w.push_back(s);
+    for (size_t b = line.find_first_not_of(kBlanks); b != std::string::npos;) {
+        size_t e = line.find_first_of(kBlanks, b);
+        w.push_back(line.substr(b, e - b));
+        b = e == std::string::npos ? e : line.find_first_not_of(kBlanks, e);
+    }
     return w;
+}
+
+// A file name from a script, with the blanks around it taken off; `error`
+// says why there is none.
+std::string FileName(const std::string& rest, const std::string& op, std::string& error) {
+    size_t b = rest.find_first_not_of(kBlanks), e = rest.find_last_not_of(kBlanks);
+    if (b == std::string::npos) { error = op + " needs a file name"; return {}; }
+    std::string name = rest.substr(b, e - b + 1);
+    for (unsigned char c : name)
+        if (IsControl(c)) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "0x%02X", c);
+            error = op + ": the file name holds the control character " + std::string(hex);
+            return {};
+        }
+    return name;
 }
 
 bool ParseInt(const std::string& s, int lo, int hi, int& v) {
@@ -47,7 +75,7 @@ uint8_t ModByName(const std::string& s) {
     return 0;
 }
 
-// One non-blank, non-comment line; `error` empty when it parsed.
+// One line that holds a word and is no comment; `error` empty when it parsed.
 void ParseLine(const std::string& line, std::vector<ScriptCommand>& out, std::string& error) {
     std::vector<std::string> w = Words(line);
     const std::string& op = w[0];
@@ -106,10 +134,10 @@ void ParseLine(const std::string& line, std::vector<ScriptCommand>& out, std::st
         if (noMore(2)) out.push_back(WaitCommand(f));
     } else if (op == "shot") {
         // The rest of the line is the file name, so it may hold spaces.
-        size_t at = line.find("shot") + 4;
-        size_t b = line.find_first_not_of(" \t", at), e = line.find_last_not_of(" \t");
-        if (b == std::string::npos) { error = "shot needs a file name"; return; }
-        out.push_back(ShotCommand(line.substr(b, e - b + 1)));
+        std::string name = FileName(line.substr(line.find_first_not_of(kBlanks) + op.size()), op, error);
+        if (error.empty()) out.push_back(ShotCommand(name));
+    } else if (op == "close") {
+        if (noMore(1)) out.push_back(CloseCommand());
     } else {
         error = "unknown command '" + op + "'";
     }
@@ -151,7 +179,7 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, Scrip
     for (std::string line; std::getline(in, line);) {
         ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        size_t first = line.find_first_not_of(" \t");
+        size_t first = line.find_first_not_of(kBlanks);
         if (first == std::string::npos || line[first] == '#') continue;
         size_t before = out.size();
         std::string error;
@@ -167,15 +195,23 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, Scrip
 }
 
 bool LoadScript(const std::string& path, std::vector<ScriptCommand>& out, ScriptError& err) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) {
-        err.line = 0;
-        err.message = "cannot read the script";
-        return false;
+    // Read to its end, so that a pipe works; a directory or a failing read
+    // is an error, not an empty script.
+    std::string text;
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    bool ok = fd >= 0;
+    for (char buf[65536]; ok;) {
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n > 0) text.append(buf, size_t(n));
+        else if (n == 0) break;
+        else if (errno != EINTR) ok = false;
     }
-    std::ostringstream text;
-    text << f.rdbuf();
-    return ParseScript(text.str(), out, err);
+    if (!ok) {
+        err.line = 0;
+        err.message = std::string("cannot read the script (") + std::strerror(errno) + ")";
+    }
+    if (fd >= 0) close(fd);
+    return ok && ParseScript(text, out, err);
 }
 
 std::string FormatCommand(const ScriptCommand& c) {
@@ -199,6 +235,7 @@ std::string FormatCommand(const ScriptCommand& c) {
     case ScriptOp::Release: return std::string("release ") + modName(c.mods);
     case ScriptOp::Wait: return "wait " + std::to_string(c.frames);
     case ScriptOp::Shot: return "shot " + c.file;
+    case ScriptOp::Close: return "close";
     }
     return {};
 }
@@ -215,6 +252,7 @@ ScriptCommand ModifierCommand(bool hold, uint8_t mod) {
 }
 ScriptCommand WaitCommand(int frames) { return {.op = ScriptOp::Wait, .frames = frames}; }
 ScriptCommand ShotCommand(const std::string& file) { return {.op = ScriptOp::Shot, .file = file}; }
+ScriptCommand CloseCommand() { return {.op = ScriptOp::Close}; }
 
 bool ScriptWriter::Open(const std::string& path) {
     f_ = std::fopen(path.c_str(), "wb");

@@ -11,7 +11,7 @@ namespace Mod {
 constexpr uint8_t Shift = 0x01, Grph = 0x08, Ctrl = 0x10;
 }
 
-enum class ScriptOp { Move, Down, Up, Key, Hold, Release, Wait, Shot };
+enum class ScriptOp { Move, Down, Up, Key, Hold, Release, Wait, Shot, Close };
 
 struct ScriptCommand {
     ScriptOp op = ScriptOp::Wait;
@@ -33,7 +33,8 @@ struct ScriptError {
 // Parses a whole script. `click` comes back as its six commands. On a
 // malformed line, returns false with that line's number and what is wrong.
 bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, ScriptError& err);
-// Reads and parses a script file; a file that cannot be read is line 0.
+// Reads and parses a script file (a pipe too); a file that cannot be read
+// whole, a directory among them, is line 0 with the system's reason.
 bool LoadScript(const std::string& path, std::vector<ScriptCommand>& out, ScriptError& err);
 
 // The key of a `key` command by its script name ("a", "ESC", "F3"); false
@@ -52,6 +53,7 @@ ScriptCommand KeyCommand(uint8_t scan, uint8_t ch, uint8_t mods);
 ScriptCommand ModifierCommand(bool hold, uint8_t mod);
 ScriptCommand WaitCommand(int frames);
 ScriptCommand ShotCommand(const std::string& file);
+ScriptCommand CloseCommand();  // the window's close button
 
 // Writes commands as a script, with a `wait` for the frames that passed
 // between one command and the next (frame numbers as the host counts them).

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/pointer.h"
 #include "kit_host.h"
 #include "kit.h"
 #include "machine.h"
@@ -19,6 +20,13 @@ struct ApplyInputTest : ::testing::Test {
         ResetInputServices();
         SetKitHost(nullptr);
         gBreaks = 0;
+        CloseRequest = 0;
+        QuitRequest = 0;
+    }
+    void TearDown() override {
+        SetKitHost(nullptr);
+        CloseRequest = 0;
+        QuitRequest = 0;
     }
     // Applies a `key` line and reads that key as the editor would.
     uint16_t TypeLine(const std::string& line, int* shiftWhileRead = nullptr) {
@@ -88,6 +96,56 @@ TEST_F(ApplyInputTest, MouseCommandsReachTheMouseVariables) {
         EXPECT_EQ(MouseButtons, c.held);
     }
     MouseStop();
+}
+
+TEST_F(ApplyInputTest, ACloseAsksToCloseAndOneWhileThatWaitsAsksToQuit) {
+    EXPECT_TRUE(ApplyInput(CloseCommand()));
+    EXPECT_EQ(CloseRequest, 1);
+    EXPECT_EQ(QuitRequest, 0);
+    EXPECT_EQ(gMachine.keyboard.count, 0);
+    EXPECT_TRUE(ApplyInput(CloseCommand()));  // the program has not taken the first
+    EXPECT_EQ(CloseRequest, 1);
+    EXPECT_EQ(QuitRequest, 1);
+    EXPECT_EQ(gMachine.keyboard.count, 0);
+
+    CloseRequest = 0;
+    QuitRequest = 0;
+    ApplyInput(CloseCommand());
+    CloseRequest = 0;  // taken by the program
+    ApplyInput(CloseCommand());
+    EXPECT_EQ(CloseRequest, 1);
+    EXPECT_EQ(QuitRequest, 0);
+}
+
+// The quit question waits for its answer; a close then types `y`, and the
+// question takes it as its yes. A host that closes once, while it is up, and
+// else leaves the question to time out with a quit.
+struct CloseDuringQuestion final : KitHost {
+    int idles = 0;
+    bool closed = false, questionWasUp = false;
+    void Idle() override {
+        if (!closed && QuitQuestionUp()) {
+            closed = questionWasUp = true;
+            ApplyInput(CloseCommand());
+        } else if (++idles > 1000) {
+            QuitRequest = 1;
+        }
+        RunToNextRetrace();
+    }
+    void WaitRetrace() override { RunToNextRetrace(); }
+};
+
+TEST_F(ApplyInputTest, ACloseWhileTheQuitQuestionIsUpTypesY) {
+    InstallKeyCodes();
+    ResetPointerState();
+    CloseDuringQuestion host;
+    SetKitHost(&host);
+    EXPECT_EQ(ConfirmQuit(), 1);
+    EXPECT_TRUE(host.questionWasUp);
+    EXPECT_EQ(CloseRequest, 0) << "the close was no key";
+    EXPECT_EQ(QuitRequest, 0) << "the question was left unanswered";
+    EXPECT_FALSE(QuitQuestionUp());
+    RestoreKeyCodes();
 }
 
 TEST_F(ApplyInputTest, WaitAndShotAreLeftToTheHost) {

@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "keyboard.h"
 
@@ -44,8 +50,9 @@ TEST(ScriptParser, ReadsEveryCommand) {
         "release grph\n"
         "hold ctrl\n"
         "wait 0\n"
-        "shot out dir/screen one.png  \n");
-    ASSERT_EQ(cmds.size(), 8u);
+        "shot out dir/screen one.png  \n"
+        "close\n");
+    ASSERT_EQ(cmds.size(), 9u);
     EXPECT_EQ(cmds[0].x, 639);
     EXPECT_EQ(cmds[0].y, 399);
     EXPECT_EQ(cmds[1].op, ScriptOp::Down);
@@ -60,6 +67,30 @@ TEST(ScriptParser, ReadsEveryCommand) {
     EXPECT_EQ(cmds[6].frames, 0);
     EXPECT_EQ(cmds[7].op, ScriptOp::Shot);
     EXPECT_EQ(cmds[7].file, "out dir/screen one.png");
+    EXPECT_EQ(cmds[8].op, ScriptOp::Close);
+}
+
+// White space other than blanks and TABs: VT, FF, and CRs left over from a
+// file whose CR LF line ends were converted once more.
+TEST(ScriptParser, LinesOfWhiteSpaceAreBlank) {
+    struct Case { const char* name; std::string text; std::vector<std::string> commands; int lastLine; };
+    const Case cases[] = {
+        {"doubled CR LF", "wait 1\r\r\n\r\r\n", {"wait 1"}, 1},
+        {"VT", "\v\nkey a\n", {"key a"}, 2},
+        {"FF", "\f\nkey a\n", {"key a"}, 2},
+        {"every kind", " \t\v\f\r\r\n\r\nmove 1 2\n", {"move 1 2"}, 3},
+        {"only white space", "\r\r\n\v\f\n", {}, 0},
+        {"words apart by VT and FF", "move\v3\f4\r\r\n", {"move 3 4"}, 1},
+        {"a name before doubled CRs", "shot a b.png \v\r\r\n", {"shot a b.png"}, 1},
+        {"a comment after VT", "\v# c\nwait 2\n", {"wait 2"}, 2},
+    };
+    for (const Case& c : cases) {
+        auto cmds = Parse(c.text);
+        EXPECT_EQ(Formatted(cmds), c.commands) << c.name;
+        if (!cmds.empty()) {
+            EXPECT_EQ(cmds.back().line, c.lastLine) << c.name;
+        }
+    }
 }
 
 TEST(ScriptParser, ClickIsMoveWaitDownWaitUpWait) {
@@ -132,6 +163,15 @@ TEST(ScriptParser, MalformedLinesGiveTheirNumberAndWhatIsWrong) {
         {"wait 2.5", "wait needs a whole number"},
         {"wait 1 2", "unexpected '2'"},
         {"shot", "shot needs a file name"},
+        {"shot \t ", "shot needs a file name"},
+        {"shot\v\f", "shot needs a file name"},
+        {"shot\r\r", "shot needs a file name"},
+        {"shot a\x01" "b.png", "the file name holds the control character 0x01"},
+        {"shot a\tb.png", "the file name holds the control character 0x09"},
+        {"shot a\rb.png", "the file name holds the control character 0x0D"},
+        {"shot x.png\x1b[2J", "the file name holds the control character 0x1B"},
+        {"shot x\x7f.png", "the file name holds the control character 0x7F"},
+        {"close now", "unexpected 'now' after close"},
     };
     for (const Case& c : cases) {
         std::vector<ScriptCommand> out;
@@ -142,18 +182,67 @@ TEST(ScriptParser, MalformedLinesGiveTheirNumberAndWhatIsWrong) {
     }
 }
 
-TEST(ScriptParser, MissingFileIsReported) {
-    std::vector<ScriptCommand> out;
+// Line ends of a lone CR make the file one line, which never reads as
+// commands: it is malformed at line 1 (a file name would swallow the rest).
+TEST(ScriptParser, LoneCrLineEndsAreOneMalformedLine) {
+    struct Case { const char* text; int line; const char* says; };
+    const Case cases[] = {
+        {"shot a.png\rwait 1\rkey a\r", 1, "the file name holds the control character 0x0D"},
+        {"wait 1\rkey a\r", 1, "unexpected 'key' after wait"},
+        {"key a\rkey b\r", 1, "unknown modifier 'key'"},
+        {"# made elsewhere\nmove 1 1\rclick 2 2\r", 2, "unexpected 'click' after move"},
+    };
+    for (const Case& c : cases) {
+        std::vector<ScriptCommand> out;
+        ScriptError err;
+        EXPECT_FALSE(ParseScript(c.text, out, err)) << c.text;
+        EXPECT_EQ(err.line, c.line) << c.text;
+        EXPECT_NE(err.message.find(c.says), std::string::npos) << c.text << " -> " << err.message;
+    }
+}
+
+// A script that cannot be read whole is no empty script.
+TEST(ScriptLoader, AScriptThatCannotBeReadSaysWhy) {
+    std::string dir = ::testing::TempDir() + "script_loader_dir";
+    std::filesystem::create_directories(dir);
+    struct Case { std::string path; const char* says; };
+    const Case cases[] = {
+        {"/nonexistent/dir/script.txt", "cannot read the script (No such file or directory)"},
+        {dir, "cannot read the script (Is a directory)"},
+        {"/proc/self/mem", "cannot read the script (Input/output error)"},  // its first page is no memory
+    };
+    for (const Case& c : cases) {
+        std::vector<ScriptCommand> out;
+        ScriptError err;
+        EXPECT_FALSE(LoadScript(c.path, out, err)) << c.path;
+        EXPECT_EQ(err.line, 0) << c.path;
+        EXPECT_EQ(err.message, c.says) << c.path;
+    }
+    std::filesystem::remove(dir);
+}
+
+TEST(ScriptLoader, AScriptMayComeFromAPipe) {
+    std::string fifo = ::testing::TempDir() + "script_loader_fifo";
+    std::remove(fifo.c_str());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&] {
+        int fd = open(fifo.c_str(), O_WRONLY);
+        const char text[] = "wait 3\nkey a\n";
+        EXPECT_EQ(write(fd, text, sizeof text - 1), ssize_t(sizeof text - 1));
+        close(fd);
+    });
+    std::vector<ScriptCommand> cmds;
     ScriptError err;
-    EXPECT_FALSE(LoadScript("/nonexistent/dir/script.txt", out, err));
-    EXPECT_EQ(err.line, 0);
-    EXPECT_FALSE(err.message.empty());
+    EXPECT_TRUE(LoadScript(fifo, cmds, err)) << err.message;
+    writer.join();
+    EXPECT_EQ(Formatted(cmds), (std::vector<std::string>{"wait 3", "key a"}));
+    std::remove(fifo.c_str());
 }
 
 TEST(ScriptFormat, EveryCommandFormatsBackToItself) {
     const std::string text =
         "move 0 399\ndown right\nup left\nkey a\nkey ESC shift ctrl grph\nkey F10 grph\n"
-        "hold shift\nrelease ctrl\nwait 17\nshot a b.png\n";
+        "hold shift\nrelease ctrl\nwait 17\nshot a b.png\nclose\n";
     auto cmds = Parse(text);
     std::string back;
     for (const std::string& l : Formatted(cmds)) back += l + "\n";
