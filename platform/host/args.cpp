@@ -19,6 +19,20 @@ std::string BesideHost(const std::string& name) {
     return self.substr(0, slash + 1) + name;
 }
 
+bool WordToSjis(const std::string& utf8, std::string& sjis) {
+    if (!Utf8ToSjis(utf8, sjis)) return false;
+    // ASCII stays itself, so every other ASCII byte came from a character
+    // that only looks like it.
+    size_t in = 0, out = 0;
+    for (unsigned char c : utf8) in += c < 0x80;
+    for (size_t i = 0; i < sjis.size(); ++i) {
+        unsigned char c = uint8_t(sjis[i]);
+        if (IsSjisLead(c)) ++i;
+        else out += c < 0x80;
+    }
+    return in == out;
+}
+
 bool EditorArgs::Build(const std::string& programPath, const std::vector<std::string>& words, std::string& bad) {
     words_.clear();
     ptrs_.clear();
@@ -26,7 +40,7 @@ bool EditorArgs::Build(const std::string& programPath, const std::vector<std::st
     all.insert(all.end(), words.begin(), words.end());
     for (const std::string& w : all) {
         std::string sjis;
-        if (!Utf8ToSjis(w, sjis)) {
+        if (!WordToSjis(w, sjis)) {
             bad = w;
             words_.clear();
             return false;

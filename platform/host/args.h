@@ -9,6 +9,11 @@ std::string HostExecutablePath();
 // The path of `name` in the directory of the running executable.
 std::string BesideHost(const std::string& name);
 
+// A word of the command line in the editor's Shift-JIS. False when it has a
+// character with no Shift-JIS form, or with one that is an ASCII byte (the
+// yen sign and the overline would become a separator and a tilde).
+bool WordToSjis(const std::string& utf8, std::string& sjis);
+
 // The editor's argument vector: argv[0] is the program path, then the words.
 // Owns its strings; argv() stays valid while the object lives.
 class EditorArgs {

@@ -1,7 +1,10 @@
 // The headless host run as a program: command line, script, exit status and
 // the screenshots it leaves.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kit_host.h"
@@ -158,6 +162,8 @@ TEST_F(HeadlessHost, MalformedScriptStopsBeforeTheEditorWithItsLineNumber) {
         {"# start\nmove 10 10\nmove 10\n", "script.txt:3: move needs X and Y"},
         {"wait 1\n\nkey NOPE\n", "script.txt:3: unknown key 'NOPE'"},
         {"click 1 2 middle\n", "script.txt:1: unknown button 'middle'"},
+        {"wait 1\r\r\nshot\r\r\n", "script.txt:2: shot needs a file name"},
+        {"shot a.png\rwait 1\r", "script.txt:1: shot: the file name holds the control character 0x0D"},
     };
     for (const Case& c : cases) {
         Result r = Run({"--shot", "never.png"}, c.script);
@@ -166,6 +172,61 @@ TEST_F(HeadlessHost, MalformedScriptStopsBeforeTheEditorWithItsLineNumber) {
         EXPECT_EQ(r.out, "") << "the editor started";
         EXPECT_FALSE(fs::exists(dir_ / "never.png"));
     }
+}
+
+TEST_F(HeadlessHost, AScriptThatCannotBeReadStopsBeforeTheEditor) {
+    fs::create_directory(dir_ / "scripts");
+    struct Case { const char* path; const char* says; };
+    const Case cases[] = {
+        {"scripts", "jube-headless: scripts: cannot read the script (Is a directory)\n"},
+        {"/proc/self/mem", "jube-headless: /proc/self/mem: cannot read the script (Input/output error)\n"},
+        {"missing.txt", "jube-headless: missing.txt: cannot read the script (No such file or directory)\n"},
+    };
+    for (const Case& c : cases) {
+        Result r = Run({"--script", c.path, "--shot", "never.png"});
+        EXPECT_EQ(r.status, 2) << c.path;
+        EXPECT_EQ(r.err, c.says);
+        EXPECT_EQ(r.out, "") << "the editor started";
+        EXPECT_FALSE(fs::exists(dir_ / "never.png"));
+    }
+}
+
+// A script may come from a pipe; lines of white space in it are blank.
+TEST_F(HeadlessHost, AScriptFromAPipeRuns) {
+    std::string fifo = (dir_ / "script.fifo").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&] {
+        int fd = open(fifo.c_str(), O_WRONLY);
+        const char text[] = "wait 1\r\r\n\r\r\n\v\f\nshot pipe.png\r\r\n";
+        EXPECT_EQ(write(fd, text, sizeof text - 1), ssize_t(sizeof text - 1));
+        close(fd);
+    });
+    Result r = Run({"--script", "script.fifo", "--limit", "20"});
+    int unblock = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);  // a writer the host never met
+    writer.join();
+    close(unblock);
+    EXPECT_EQ(r.status, 124) << r.err;
+    EXPECT_EQ(ReadPng(dir_ / "pipe.png").w, kScreenW);
+}
+
+// The window's close button: the first close asks to close (where the
+// editor asks whether to quit, the second answers yes); the editor leaves
+// through its shut-down, which takes the graphics away.
+TEST_F(HeadlessHost, CloseEndsTheEditorThroughItsShutDown) {
+    std::string host = HostWithPatterns(PatternFile(kTestPalette));
+    Result r = Run(host, {"--limit", "500", "--shot", "end.png"}, "wait 5\nshot before.png\nclose\nwait 30\nclose\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    auto green = [](const Image& img) {  // colour 0 of the test palette
+        int n = 0;
+        for (int y = 0; y < img.h; ++y)
+            for (int x = 0; x < img.w; ++x) n += img.at(x, y)[0] == 0 && img.at(x, y)[1] == 255 && img.at(x, y)[2] == 0;
+        return n;
+    };
+    Image before = ReadPng(dir_ / "before.png"), end = ReadPng(dir_ / "end.png");
+    ASSERT_EQ(before.w, kScreenW);
+    ASSERT_EQ(end.w, kScreenW);
+    EXPECT_GT(green(before), 0);
+    EXPECT_EQ(green(end), 0);
 }
 
 TEST_F(HeadlessHost, WrongOptionsGiveStatus2) {
