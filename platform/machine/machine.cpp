@@ -4,11 +4,6 @@
 
 Machine gMachine;
 
-namespace {
-thread_local bool tIfDisabled = false;
-thread_local uint8_t tPendingIrqs = 0;
-}
-
 void Machine::reset(MachineKind k, bool clock8MHz) {
     gvram.reset();
     grcg.reset();
@@ -33,9 +28,17 @@ void Machine::reset(MachineKind k, bool clock8MHz) {
 }
 
 void Machine::out(uint16_t port, uint8_t v) {
+    if (port == 0x00 || port == 0x02) {
+        {
+            std::lock_guard<std::mutex> g(ioLock);
+            pic.write_port(port, v);
+        }
+        // An end of interrupt or an opened mask may let a waiting request in.
+        if (!interrupts_disabled()) take_interrupts_now();
+        return;
+    }
     std::lock_guard<std::mutex> g(ioLock);
     switch (port) {
-    case 0x00: case 0x02: pic.write_port(port, v); break;
     case 0x7C: case 0x7E: grcg.write_port(port, v); break;
     case 0x6A: egc.write_port(port, v); break;
     case 0xA4: case 0xA6: gvram.write_port(port, v); break;
@@ -87,72 +90,4 @@ uint8_t Machine::peekb(uint16_t addr) {
 void Machine::pokeb(uint16_t addr, uint8_t v) {
     std::lock_guard<std::mutex> g(ioLock);
     if (addr < sizeof lowMem) lowMem[addr] = v;
-}
-
-void Machine::cli() {
-    if (tIfDisabled) return;
-    cpuLock.lock();
-    tIfDisabled = true;
-}
-
-void Machine::sti() {
-    if (!tIfDisabled) return;
-    tIfDisabled = false;
-    cpuLock.unlock();
-    if (tPendingIrqs) {
-        uint8_t p = tPendingIrqs;
-        tPendingIrqs = 0;
-        for (int i = 0; i < 8; ++i)
-            if (p & (1u << i)) raise_irq(i);
-    }
-}
-
-bool Machine::interrupts_disabled() const { return tIfDisabled; }
-
-void Machine::raise_irq(int irq) {
-    if (tIfDisabled) { tPendingIrqs |= uint8_t(1u << irq); return; }
-    std::lock_guard<std::mutex> cpu(cpuLock);
-    deliver_irq(irq);
-}
-
-void Machine::deliver_irq(int irq) {
-    InterruptHandler h = vectors[0x08 + irq].load();
-    {
-        std::lock_guard<std::mutex> g(ioLock);
-        if (!h || !pic.can_deliver(irq)) return;
-        pic.inService |= uint8_t(1u << irq);
-    }
-    tIfDisabled = true;
-    h();
-    tIfDisabled = false;
-}
-
-void Machine::call_vector(int n) {
-    InterruptHandler h = vectors[n].load();
-    if (!h) return;
-    if (tIfDisabled) { h(); return; }
-    std::lock_guard<std::mutex> cpu(cpuLock);
-    tIfDisabled = true;
-    h();
-    tIfDisabled = false;
-}
-
-void Machine::advance_to(uint64_t t) {
-    // Time moves only while no section of the program has interrupts
-    // disabled, so such a section sees one instant, as on the real machine.
-    std::unique_lock<std::mutex> cpu(cpuLock, std::defer_lock);
-    if (!tIfDisabled) cpu.lock();
-    for (;;) {
-        uint64_t due;
-        {
-            std::lock_guard<std::mutex> g(ioLock);
-            due = nextTimerIrq;
-        }
-        if (due > t) break;
-        now.store(due);
-        deliver_irq(0);
-        std::lock_guard<std::mutex> g(ioLock);
-        if (nextTimerIrq == due) nextTimerIrq = due + pit.period(0);
-    }
-    if (t > now.load()) now.store(t);
 }

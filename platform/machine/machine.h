@@ -53,10 +53,10 @@ struct Machine {
     uint64_t nextTimerIrq;
     bool timerRestart;  // a control word on counter #0 restarts it at the next load
 
-    // Port accesses and BIOS memory are serialised by this lock; the CPU
-    // interrupt flag is `cpuLock`, held by whoever has interrupts disabled and
-    // by every running interrupt handler.
+    // Port accesses and BIOS memory are serialised by this lock.
     std::mutex ioLock;
+    // The CPU's interrupt flag (interrupts.cpp): held by each thread while its
+    // interrupts are disabled, and so while it runs an interrupt handler.
     std::mutex cpuLock;
 
     void reset(MachineKind k = MachineKind::Pc98, bool clock8MHz = false);
@@ -67,22 +67,23 @@ struct Machine {
     uint8_t peekb(uint16_t addr);
     void pokeb(uint16_t addr, uint8_t v);
 
-    // CPU interrupt flag of the calling thread.
+    // The interrupt flag of the calling thread, and how requests reach
+    // their handlers; the rules are in interrupts.cpp.
     void cli();
     void sti();
     bool interrupts_disabled() const;
-
-    // Deliver an IRQ of the master controller now, if it is unmasked, not in
-    // service and has a handler. Blocks while another thread has interrupts
-    // disabled; if the calling thread has, the IRQ waits until its `sti`.
+    // A device raises IRQ `irq` of the master controller: taken now if the
+    // calling thread's interrupts are enabled (blocking while another thread
+    // has them disabled), else when they are enabled again.
     void raise_irq(int irq);
-    // The same with the interrupt lock already held by the caller.
-    void deliver_irq(int irq);
-    // Call a software-interrupt handler (vector n) with interrupts disabled.
+    // INT n: a software interrupt's handler, with interrupts disabled; it
+    // returns to the caller's flag.
     void call_vector(int n);
-
     // Runs the timer up to time t: IRQ 0 at every period of counter #0.
     void advance_to(uint64_t t);
+    // Takes the requests that may be taken, if the calling thread's
+    // interrupts are enabled (after a port write to the 8259).
+    void take_interrupts_now();
     uint32_t clock_hz() const { return pit.clockHz; }
 };
 
