@@ -14,7 +14,6 @@ const char kWriteFailedMessage[] = "\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xc9\x8f
 
 namespace {
 
-constexpr int kBlockSize = kCommentLines * kCommentLineSize;
 constexpr int kMaxValues = kEffectWords - 1;
 constexpr int kLowestValue = 40;
 
@@ -26,9 +25,13 @@ char Tokens[kLineSize + 2];  // the line with one ',' a separator, then ';' and 
 uint16_t Gathered[kMaxValues];
 int GatheredCount = 0;
 
-// ---- Writer state ----------------------------------------------------------
-int LastResult = 11;
-char Settled[kCommentBlocks * kBlockSize];  // the comment blocks after a save
+// A bank being read: comment lines go to `block`, the header block until it
+// holds five lines, then the block of the effect being read.
+struct Reading {
+    EffectBank* bank;
+    int block;
+    bool overflow;  // an effect beyond the last slot
+};
 
 // Copies text into a comment slot, cut to 79 bytes between two characters.
 void CopyCut(char* to, const char* text) {
@@ -41,12 +44,11 @@ void CopyCut(char* to, const char* text) {
 // five at most, and there is no block after the last effect's.
 void KeepComment(char* store, int16_t* counts, int block, const char* text) {
     if (block >= kCommentBlocks || counts[block] >= kCommentLines) return;
-    CopyCut(store + block * kBlockSize + counts[block] * kCommentLineSize, text);
+    CopyCut(CommentLine(store, block, counts[block]), text);
     ++counts[block];
 }
 
-void NormaliseLine() {
-    const char* p = TextLine;
+void NormaliseLine(const char* p) {
     char* o = Tokens;
     while (*p && *p != ';') {
         if (*p == ' ' || *p == '\t' || *p == ',') {
@@ -87,8 +89,8 @@ void StoreEffect(EffectBank& bank, bool& overflow) {
     GatheredCount = 0;
 }
 
-void TakeValues(EffectBank& bank, bool& overflow) {
-    NormaliseLine();
+void TakeValues(EffectBank& bank, bool& overflow, const char* line) {
+    NormaliseLine(line);
     const char* p = Tokens;
     for (;;) {
         const char* end = p;
@@ -102,11 +104,50 @@ void TakeValues(EffectBank& bank, bool& overflow) {
     }
 }
 
-int Put(const char* text, int length, int failure) {
-    LastResult = failure;
-    if (FileWrite(text, uint16_t(length))) return 0;
-    PutText(4, 23, kWriteFailedMessage, 1);
-    return failure;
+void StartReading(Reading& r, EffectBank& bank) {
+    bank.effectCount = 0;
+    std::fill(std::begin(bank.commentCount), std::end(bank.commentCount), int16_t(0));
+    bank.CommentBuffer[0] = '\0';
+    Pushback = -1;
+    ReadFailed = false;
+    GatheredCount = 0;
+    r = Reading{&bank, 0, false};
+}
+
+// One line as ReadLine gives it (length 0: the empty line at the start of a
+// file). A comment group at the top of the file fills the header block with
+// up to five lines, then effect 1's block; a value line ends a group, and
+// the lines after it belong to the effect being read, whose block a later
+// group goes on filling.
+void TakeLine(Reading& r, const char* line, int length) {
+    EffectBank& bank = *r.bank;
+    if (length == 0 || line[0] == ';') {
+        KeepComment(bank.CommentBuffer, bank.commentCount, r.block, line);
+        if (r.block == 0 && bank.commentCount[0] == kCommentLines) r.block = 1;
+        return;
+    }
+    TakeValues(bank, r.overflow, line);
+    r.block = bank.effectCount + 1;
+}
+
+// ---- Writer ----------------------------------------------------------------
+
+// Where the writer's strings go: FileWrite, or the reader (SettleSavedBank).
+// Non-zero when the string was taken whole.
+using Sink = int (*)(const void* text, uint16_t length);
+
+struct Writing {
+    Sink sink;
+    int last;  // the failure code of the last string taken
+};
+
+int Put(Writing& w, const char* text, int length, int failure) {
+    if (!w.sink(text, uint16_t(length))) {
+        PutText(4, 23, kWriteFailedMessage, 1);
+        return failure;
+    }
+    w.last = failure;
+    return 0;
 }
 
 void MakeDefaultHeader() {
@@ -122,12 +163,81 @@ int LinesHeld(int block) {
     return std::clamp<int>(Bank.commentCount[block], 0, kCommentLines);
 }
 
+int WriteBlock(Writing& w, int block) {
+    if (!Bank.CommentBuffer) return 0;
+    if (block == 0 && Bank.commentCount[0] <= 0) MakeDefaultHeader();
+    char text[kCommentLineSize + 2];
+    for (int i = 0; i < LinesHeld(block); ++i) {
+        const char* line = CommentLine(block, i);
+        int n = int(strnlen(line, kCommentLineSize - 1));
+        std::memcpy(text, line, size_t(n));
+        text[n] = '\r';
+        text[n + 1] = '\n';
+        if (int r = Put(w, text, n + 2, 11)) return r;
+    }
+    return 0;
+}
+
+int WriteText(Writing& out) {
+    if (int r = WriteBlock(out, 0)) return r;
+    char text[32];
+    int n = 0;
+    for (int s = 0; s < kSlots; ++s) {
+        if (LinesHeld(s + 1) > 0)
+            if (int r = WriteBlock(out, s + 1)) return r;
+        const uint16_t* effect = Bank.slots[s];
+        if (effect[0] == 0) continue;
+        ++n;
+        if (LinesHeld(s + 1) <= 0) {
+            int length = std::snprintf(text, sizeof text, ";\r\n; No.%d\r\n;\r\n", n);
+            if (int r = Put(out, text, length, 12)) return r;
+        }
+        for (int w = 0; w < kEffectWords && effect[w]; ++w) {
+            // "%u\r\n"
+            char* end = std::to_chars(text, text + 8, effect[w]).ptr;
+            *end++ = '\r';
+            *end++ = '\n';
+            if (int r = Put(out, text, int(end - text), 13)) return r;
+        }
+        if (int r = Put(out, "0\r\n\r\n", 5, 14)) return r;
+    }
+    return 0;
+}
+
+// ---- The file just written, read back ----------------------------------------
+
+EffectBank Reread;
+char RereadComments[kCommentStoreSize];
+Reading Rereading;
+bool RereadAtStart = false;
+
+// The writer's strings as the reader would take them from the file: a run of
+// CR and LF ends a line and vanishes, but at the very start of the file,
+// where it makes an empty line. Every string ends its last line, and none is
+// longer than ReadLine takes in one line.
+int TakeWritten(const void* data, uint16_t length) {
+    const char* p = static_cast<const char*>(data);
+    const char* end = p + length;
+    while (p < end) {
+        const char* eol = p;
+        while (eol < end && *eol != '\r' && *eol != '\n') ++eol;
+        int n = int(eol - p);
+        if (n > 0 || RereadAtStart) {
+            std::memcpy(TextLine, p, size_t(n));
+            TextLine[n] = '\0';
+            TakeLine(Rereading, TextLine, n);
+        }
+        RereadAtStart = false;
+        for (p = eol; p < end && (*p == '\r' || *p == '\n');) ++p;
+    }
+    return 1;
+}
+
 }  // namespace
 
 int SjisFit(const char* text, int max) {
     int i = 0;
-    while (text[i]) {
-        int width = IsSjisLead(uint8_t(text[i])) && text[i + 1] ? 2 : 1;
+    while (int width = SjisCharLength(text + i)) {
         if (i + width > max) break;
         i += width;
     }
@@ -167,109 +277,43 @@ int ReadLine(char* buffer, int size) {
 }
 
 int ReadBank(EffectBank& bank) {
-    bank.effectCount = 0;
-    std::fill(std::begin(bank.commentCount), std::end(bank.commentCount), int16_t(0));
-    bank.CommentBuffer[0] = '\0';
-    Pushback = -1;
-    ReadFailed = false;
-    GatheredCount = 0;
-    bool overflow = false;
-    int block = 0;
-    int r = ReadLine(TextLine, kLineSize);
-    for (;;) {
-        // A comment group: the top of the file fills the header block with up
-        // to five lines, then effect 1's block; a later group for a block goes
-        // on after the lines it holds.
-        int i = 0;
-        while (r == 0 || (r > 0 && TextLine[0] == ';')) {
-            KeepComment(bank.CommentBuffer, bank.commentCount, block, TextLine);
-            if (block == 0 && ++i == kCommentLines) block = 1;
-            r = ReadLine(TextLine, kLineSize);
-        }
-        if (r < 0) break;
-        TakeValues(bank, overflow);
-        block = bank.effectCount + 1;
-        r = ReadLine(TextLine, kLineSize);
-    }
+    Reading r;
+    StartReading(r, bank);
+    for (int n; (n = ReadLine(TextLine, kLineSize)) >= 0;) TakeLine(r, TextLine, n);
     if (ReadFailed) return kReadError;
-    return overflow ? kReadTooManyEffects : 0;
+    return r.overflow ? kReadTooManyEffects : 0;
 }
 
 int WriteCommentBlock(int block) {
-    if (!Bank.CommentBuffer) return 0;
-    if (block == 0 && Bank.commentCount[0] <= 0) MakeDefaultHeader();
-    char text[kCommentLineSize + 2];
-    for (int i = 0; i < LinesHeld(block); ++i) {
-        const char* line = CommentLine(block, i);
-        int n = int(strnlen(line, kCommentLineSize - 1));
-        std::memcpy(text, line, size_t(n));
-        text[n] = '\r';
-        text[n + 1] = '\n';
-        if (int r = Put(text, n + 2, 11)) return r;
-    }
-    return 0;
+    Writing w{FileWrite, 11};
+    return WriteBlock(w, block);
 }
 
-int WriteBankText() {
-    if (int r = WriteCommentBlock(0)) return r;
-    char text[32];
-    int n = 0;
-    for (int s = 0; s < kSlots; ++s) {
-        if (LinesHeld(s + 1) > 0)
-            if (int r = WriteCommentBlock(s + 1)) return r;
-        const uint16_t* effect = Bank.slots[s];
-        if (effect[0] == 0) continue;
-        ++n;
-        if (LinesHeld(s + 1) <= 0) {
-            int length = std::snprintf(text, sizeof text, ";\r\n; No.%d\r\n;\r\n", n);
-            if (int r = Put(text, length, 12)) return r;
-        }
-        for (int w = 0; w < kEffectWords && effect[w]; ++w) {
-            // "%u\r\n"
-            char* end = std::to_chars(text, text + 8, effect[w]).ptr;
-            *end++ = '\r';
-            *end++ = '\n';
-            if (int r = Put(text, int(end - text), 13)) return r;
-        }
-        if (int r = Put("0\r\n\r\n", 5, 14)) return r;
-    }
-    return 0;
+BankWrite WriteBankText() {
+    Writing w{FileWrite, 11};
+    int result = WriteText(w);
+    return {result, w.last};
 }
-
-int LastWriteResult() { return LastResult; }
 
 void SettleSavedBank() {
-    // The lines before each effect in the file, empty slots' lines and number
-    // headers included, make that effect's block, as they do when the file is
-    // read; the lines after the last effect go to the block of the slot after it.
-    // Above the first effect's values the header's lines and these are one
-    // group, which fills the header block up to five lines first.
-    int16_t counts[kCommentBlocks] = {};
+    // The comment blocks become what reading the file back gives: the
+    // writer's strings go through the reader's line rule once more.
+    Reread.CommentBuffer = RereadComments;
+    StartReading(Rereading, Reread);
+    RereadAtStart = true;
+    Writing w{TakeWritten, 11};
+    WriteText(w);
     int n = 0, current = -1;
-    auto keep = [&](const char* line) {
-        KeepComment(Settled, counts, n == 0 && counts[0] < kCommentLines ? 0 : n + 1, line);
-    };
-    for (int i = 0; i < LinesHeld(0); ++i) keep(CommentLine(0, i));
     for (int s = 0; s < kSlots; ++s) {
-        for (int i = 0; i < LinesHeld(s + 1); ++i) keep(CommentLine(s + 1, i));
         if (Bank.slots[s][0] == 0) continue;
-        if (LinesHeld(s + 1) <= 0) {
-            char number[24];
-            std::snprintf(number, sizeof number, "; No.%d", n + 1);
-            keep(";");
-            keep(number);
-            keep(";");
-        }
         if (s == Bank.currentEffect) current = n;
         ++n;
     }
     // An empty current slot is followed by the first empty slot.
     if (current < 0) current = n;
     if (Bank.CommentBuffer) {
-        for (int b = 0; b < kCommentBlocks; ++b) {
-            std::memcpy(CommentLine(b, 0), Settled + b * kBlockSize, size_t(counts[b] * kCommentLineSize));
-            Bank.commentCount[b] = counts[b];
-        }
+        std::memcpy(Bank.commentCount, Reread.commentCount, sizeof Bank.commentCount);
+        std::memcpy(Bank.CommentBuffer, RereadComments, size_t(CommentLine(RereadComments, kCommentBlocks, 0) - RereadComments));
     }
     Bank.effectCount = int16_t(n);
     CompactEffects(n);
@@ -278,7 +322,7 @@ void SettleSavedBank() {
 }
 
 int WriteBank() {
-    if (int r = WriteBankText()) return r;
+    if (int r = WriteBankText().result) return r;
     SettleSavedBank();
     return 0;
 }

@@ -31,15 +31,21 @@ extern const char kWriteFailedMessage[];
 // 13 a value, 14 the "0" line could not be written; then the bank is as it
 // was, but for a default header made for the file.
 int WriteBank();
+// What the writing alone gives: `result` 0 when FileWrite took every line,
+// else the failure code of the first it did not take (11-14); `lastLine` the
+// failure code of the last line taken (11 when none was), which is what a
+// failure to write out the file's buffer at its close is reported as.
+struct BankWrite {
+    int result;
+    int lastLine;
+};
 // The writing alone: the bank stays as it is, but for a default header.
-int WriteBankText();
-// What a failure to write out the last lines handed to FileWrite is reported
-// as: the result that a failure of the last write would have given.
-int LastWriteResult();
+BankWrite WriteBankText();
 // After the whole file is on disk: the non-empty effects move down into
 // slots 0 to n - 1 (CompactEffects) and effectCount becomes n; the comment
-// blocks go with their effects as a reader of the file would group them, the
-// current effect follows its effect, and the edit buffer holds it.
+// blocks become what reading the file back gives (the writer's lines go
+// through the reader's rule), the current effect follows its effect, and the
+// edit buffer holds it.
 void SettleSavedBank();
 
 // The number of leading bytes of text that fit in max bytes without cutting

@@ -5,9 +5,15 @@
 
 EffectBank Bank;
 
-char* CommentLine(int block, int line) {
-    return Bank.CommentBuffer + block * kCommentLines * kCommentLineSize + line * kCommentLineSize;
+char* CommentLine(char* store, int block, int line) {
+    return store + (block * kCommentLines + line) * kCommentLineSize;
 }
+
+const char* CommentLine(const char* store, int block, int line) {
+    return CommentLine(const_cast<char*>(store), block, line);
+}
+
+char* CommentLine(int block, int line) { return CommentLine(Bank.CommentBuffer, block, line); }
 
 static void CopyEffect(uint16_t* to, const uint16_t* from) { std::memcpy(to, from, sizeof(Effect)); }
 

@@ -25,7 +25,10 @@ struct EffectBank {
 
 extern EffectBank Bank;
 
-// Text of line i of comment block b.
+// Text of line i of comment block b in a comment store: 400 * b + 80 * i.
+char* CommentLine(char* store, int block, int line);
+const char* CommentLine(const char* store, int block, int line);
+// The same in the bank's comment store.
 char* CommentLine(int block, int line);
 
 void SelectEffect(int n);

@@ -24,9 +24,28 @@ const char kCannotDelete[] = "\x8e\x77\x92\xe8\x82\xb3\x82\xea\x82\xbd\x83\x74\x
 const char kCannotRename[] = "\x8e\x77\x92\xe8\x82\xb3\x82\xea\x82\xbd\x83\x74\x83\x40\x83\x43\x83\x8b\x96\xbc\x82\xaa\x95\xcf\x8d\x58\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1";
 // "指定されたファイルが作成できません"
 const char kCannotCreate[] = "\x8e\x77\x92\xe8\x82\xb3\x82\xea\x82\xbd\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x8d\xec\x90\xac\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1";
+// "元のファイルは " and " に残っています": where the old file is kept
+const char kOldFileIn[] = "\x8c\xb3\x82\xcc\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xcd ";
+const char kIsKept[] = " \x82\xc9\x8e\x63\x82\xc1\x82\xc4\x82\xa2\x82\xdc\x82\xb7";
+// " が既にあります"
+const char kIsInTheWay[] = " \x82\xaa\x8a\xf9\x82\xc9\x82\xa0\x82\xe8\x82\xdc\x82\xb7";
 
 constexpr int kFileBufferBytes = 2048;
 constexpr int kTitleCells = 47;  // half-width cells between x 171 and 550
+
+// The kit's file buffer while a load or a save reads or writes its file: set
+// on the way in, gone (no address, size 0) on every way out.
+struct FileBufferInUse {
+    uint8_t bytes[kFileBufferBytes];
+    FileBufferInUse() {
+        FileBuffer = bytes;
+        FileBufferSize = kFileBufferBytes;
+    }
+    ~FileBufferInUse() {
+        FileBuffer = nullptr;
+        FileBufferSize = 0;
+    }
+};
 
 // The bank a file is read into; it becomes the bank only when read whole.
 EffectBank Incoming;
@@ -46,18 +65,16 @@ void TakeOverIncoming() {
 // Whether two names spell the same file for DOS: equal but for the case of
 // ASCII letters outside two-byte characters.
 bool SameName(const char* a, const char* b) {
-    while (*a && *b) {
-        if (IsSjisLead(uint8_t(*a)) && a[1]) {
+    while (int n = SjisCharLength(a)) {
+        if (n == 2) {
             if (a[0] != b[0] || a[1] != b[1]) return false;
-            a += 2;
-            b += 2;
-            continue;
+        } else if (AsciiUpper(uint8_t(*a)) != AsciiUpper(uint8_t(*b))) {
+            return false;
         }
-        if (AsciiUpper(uint8_t(*a)) != AsciiUpper(uint8_t(*b))) return false;
-        ++a;
-        ++b;
+        a += n;
+        b += n;
     }
-    return *a == *b;
+    return *b == '\0';
 }
 
 }  // namespace
@@ -78,7 +95,7 @@ const char* LoadMessage(int result) {
     case 1: return kNoSuchFile;
     case 3: return kCannotOpen;
     case 4: return kCannotSet;
-    default: return nullptr;
+    default: return "";
     }
 }
 
@@ -88,7 +105,7 @@ const char* SaveMessage(int result) {
     case 2: return kCannotRename;
     case 3: return kCannotCreate;
     case 11: case 12: case 13: case 14: return kWriteFailedMessage;
-    default: return nullptr;
+    default: return "";
     }
 }
 
@@ -111,21 +128,20 @@ int LoadBankFile(const char* name) {
         PutText(4, 23, kNoSuchFile, 1);
         return 1;
     }
-    uint8_t buffer[kFileBufferBytes];
-    FileBuffer = buffer;
-    FileBufferSize = kFileBufferBytes;
-    if (!FileOpenRead(name)) {
-        PutText(4, 24, name, 1);
-        PutText(4, 23, kCannotOpen, 1);
+    int result;
+    {
+        FileBufferInUse buffer;
+        if (!FileOpenRead(name)) {
+            PutText(4, 24, name, 1);
+            PutText(4, 23, kCannotOpen, 1);
+            FileClose();
+            return 3;
+        }
+        Incoming.CommentBuffer = IncomingComments;
+        std::memset(Incoming.slots, 0, sizeof Incoming.slots);
+        result = ReadBank(Incoming);
         FileClose();
-        FileBufferSize = 0;
-        return 3;
     }
-    Incoming.CommentBuffer = IncomingComments;
-    std::memset(Incoming.slots, 0, sizeof Incoming.slots);
-    int result = ReadBank(Incoming);
-    FileClose();
-    FileBufferSize = 0;
     if (result != 0) {
         PutText(4, 23, kCannotSet, 1);
         return 4;
@@ -141,7 +157,34 @@ int LoadBank(const char* name) {
     return result;
 }
 
-int SaveBankFile(const char* name) {
+// Creates name and writes the bank into it through the kit's file buffer:
+// 0, 3 when it cannot be created, 11-14 when a write failed.
+static int WriteNewFile(const char* name, bool& created) {
+    FileBufferInUse buffer;
+    created = FileCreate(name) != 0;
+    if (!created) {
+        PutText(4, 23, kCannotCreate, 1);
+        return 3;
+    }
+    BankWrite written = WriteBankText();
+    FileClose();
+    if (written.result == 0 && FileCloseFailed()) {
+        PutText(4, 23, kWriteFailedMessage, 1);
+        return written.lastLine;
+    }
+    return written.result;
+}
+
+// What the disk holds beside the failure, on row 22 and in the caller's note.
+static void Note(char* note, const char* before, const char* name, const char* after) {
+    char text[kSaveNoteSize];
+    std::snprintf(text, sizeof text, "%s%s%s", before, name, after);
+    PutText(4, 22, text, 1);
+    if (note) std::strcpy(note, text);
+}
+
+int SaveBankFile(const char* name, char* note) {
+    if (note) note[0] = '\0';
     // Room for a name the bank can hold and an extension.
     char backup[sizeof Bank.BankFileName + 4];
     if (std::strlen(name) >= sizeof Bank.BankFileName) {
@@ -162,34 +205,23 @@ int SaveBankFile(const char* name) {
         }
         if (!FileRename(name, backup)) {
             PutText(4, 23, kCannotRename, 1);
+            // A file of that name (a leftover X.$$$) stops every save under
+            // this name until it is gone: say which.
+            if (FileExists(backup)) Note(note, "", backup, kIsInTheWay);
             return 2;
         }
     }
-    uint8_t buffer[kFileBufferBytes];
-    FileBuffer = buffer;
-    FileBufferSize = kFileBufferBytes;
-    int result = 0;
-    bool created = FileCreate(name) != 0;
-    if (!created) {
-        PutText(4, 23, kCannotCreate, 1);
-        result = 3;
-    } else {
-        result = WriteBankText();
-        FileClose();
-        if (result == 0 && FileCloseFailed()) {
-            PutText(4, 23, kWriteFailedMessage, 1);
-            result = LastWriteResult();
-        }
-    }
-    FileBufferSize = 0;
+    bool created = false;
+    int result = WriteNewFile(name, created);
     if (result != 0) {
         // The disk goes back to what it was: the partial file out, the old
-        // file back under its own name.
-        if (created) FileDelete(name);
-        if (existed) FileRename(backup, name);
+        // file back under its own name. Where that fails the user learns
+        // which file holds the old bank.
+        bool removed = !created || FileDelete(name);
+        if (existed && !(removed && FileRename(backup, name))) Note(note, kOldFileIn, backup, kIsKept);
         return result;
     }
-    if (existed && ownBackup) FileDelete(backup);
+    if (existed && ownBackup && !FileDelete(backup)) Note(note, kOldFileIn, backup, kIsKept);
     SettleSavedBank();
     return 0;
 }

@@ -15,12 +15,17 @@ void ShowBankTitle(const char* text);
 // The file work of LoadBank and SaveBank without the painting, for a caller
 // without a screen (jubetool): the same results and messages. A failed load
 // leaves the bank as it was; a failed save leaves the bank as it was and the
-// disk with the bank's file under its own name, as before the save.
+// disk with the bank's file under its own name, as before the save. When the
+// disk cannot be put back so, or a file stands in the way of the old file's
+// new name, the save says so on row 22, and note (kSaveNoteSize bytes, when
+// given) gets the same Shift-JIS text; else note is empty.
+constexpr int kSaveNoteSize = 192;
 int LoadBankFile(const char* name);
-int SaveBankFile(const char* name);
+int SaveBankFile(const char* name, char* note = nullptr);
 
 // The Shift-JIS message that a failed load or save shows on row 23 for its
-// result (a failed open shows the name before it), or nullptr.
+// result (a failed open shows the name before it), or "" for a result that
+// has none.
 const char* LoadMessage(int result);
 const char* SaveMessage(int result);
 

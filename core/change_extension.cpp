@@ -3,17 +3,13 @@
 #include "kit.h"
 
 void ChangeExtension(char* dest, const char* path, const char* ext) {
-    const unsigned char* s = reinterpret_cast<const unsigned char*>(path);
+    const char* s = path;
     char* d = dest;
     char* mark = dest;  // the last '.' or separator copied, else the start
-    while (*s) {
-        if (IsSjisLead(*s) && s[1]) {  // a lead byte at the very end stands alone
-            *d++ = char(*s++);
-            *d++ = char(*s++);
-            continue;
-        }
-        if (*s == '.' || *s == '\\' || *s == '/') mark = d;
-        *d++ = char(*s++);
+    while (int n = SjisCharLength(s)) {
+        // The second byte of a two-byte character is never a '.' or a separator.
+        if (n == 1 && (*s == '.' || *s == '\\' || *s == '/')) mark = d;
+        while (n-- > 0) *d++ = *s++;
     }
     *d = '\0';
     if (!*ext) return;

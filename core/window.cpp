@@ -35,8 +35,6 @@ struct WindowRecord {
 WindowRecord* WindowTable = nullptr;
 int16_t WindowCount = 0;
 
-bool IsLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
 uint32_t SavedBytes(const WindowRecord& w) {
     uint32_t cols = uint32_t((w.x2 + 7) / 8 - w.x1 / 8 + 1);
     return uint32_t(w.y2 - w.y1 + 1) * cols * 4;
@@ -140,10 +138,8 @@ int DrawWindowTitle(int handle) {
     char text[kTitleBytes + 1];
     int len = 0;
     for (;;) {
-        unsigned char c = static_cast<unsigned char>(w.title[len]);
-        if (c == 0) break;
-        int step = IsLead(c) && w.title[len + 1] ? 2 : 1;
-        if (len + step > n) break;
+        int step = SjisCharLength(w.title + len);
+        if (step == 0 || len + step > n) break;
         len += step;
     }
     std::memcpy(text, w.title, len);

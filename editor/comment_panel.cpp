@@ -9,8 +9,6 @@ namespace {
 
 constexpr int kColumns = 80;
 
-bool IsLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
 // The line's 80-byte slot expanded into at most 80 columns. A double-byte
 // character that would pass column 80 ends the line, so none is cut in half.
 void ExpandLine(const char* slot, char* out) {
@@ -21,7 +19,7 @@ void ExpandLine(const char* slot, char* out) {
         if (c == '\t') {
             do out[o++] = ' ';
             while (o % 8 != 0 && o < kColumns);
-        } else if (IsLead(c) && i + 1 < kColumns && slot[i + 1]) {
+        } else if (SjisCharLength(slot + i) == 2 && i + 1 < kColumns) {
             if (o + 2 > kColumns) break;
             out[o++] = char(c);
             out[o++] = slot[++i];

@@ -209,6 +209,9 @@ int bgm_effect_stop() {
 }
 
 void PlayEffect(const uint16_t* effect) {
+    // Without its buffers (before bgm_init, after a bgm_init that failed, or
+    // after bgm_term) the player has nowhere to put the effect.
+    if (!Initialised) return;
     bgm_effect_stop();
     EffectCount = 1;
     uint16_t* buffer = Slots[0].start;

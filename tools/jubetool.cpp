@@ -39,8 +39,12 @@ bool EditorName(const char* word, std::string& sjis) {
     return true;
 }
 
-int Failed(int result, const char* message, const std::string& prefix) {
-    std::fprintf(stderr, "jubetool: %s%s\n", SjisToUtf8(prefix).c_str(), SjisToUtf8(message).c_str());
+// The failure's message (or its result, for one that has none), then what
+// the save says beside it.
+int Failed(int result, const char* message, const std::string& prefix, const char* note = "") {
+    std::string text = *message ? SjisToUtf8(prefix) + SjisToUtf8(message) : "failed with result " + std::to_string(result);
+    std::fprintf(stderr, "jubetool: %s\n", text.c_str());
+    if (*note) std::fprintf(stderr, "jubetool: %s\n", SjisToUtf8(note).c_str());
     return result;
 }
 
@@ -76,7 +80,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::strcpy(Bank.BankFileName, out.c_str());
-    result = SaveBankFile(out.c_str());
-    if (result != 0) return Failed(result, SaveMessage(result), "");
+    char note[kSaveNoteSize];
+    result = SaveBankFile(out.c_str(), note);
+    if (result != 0) return Failed(result, SaveMessage(result), "", note);
+    // Saved, but the old file could not be given up (a leftover X.$$$).
+    if (*note) std::fprintf(stderr, "jubetool: %s\n", SjisToUtf8(note).c_str());
     return 0;
 }

@@ -23,7 +23,7 @@ void SoundCapture::update(uint64_t tick) {
         for (const Speaker::Change& c : changes) log_.add(c);
         write_log();
     }
-    if (!wav_.is_open()) return;
+    if (!wav_.is_open() || wav_.full()) return;
     renderer_.add(changes);
     samples_.clear();
     renderer_.render_until(tick, samples_);

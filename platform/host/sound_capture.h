@@ -27,6 +27,8 @@ public:
     void update(uint64_t tick);
     // The last update; closes the files. False if anything failed to be written.
     bool finish(uint64_t tick);
+    // The WAV file holds all the sound its format can (WavWriter::kMaxDataBytes).
+    bool wav_full() const { return wav_.full(); }
 
 private:
     void write_log();

@@ -43,6 +43,7 @@ bool WavWriter::open(const std::string& path) {
 
 void WavWriter::write(const int16_t* samples, size_t count) {
     if (!file_) return;
+    count = std::min<size_t>(count, (maxDataBytes_ - dataBytes_) / 2);
     uint8_t buf[4096];
     while (count) {
         size_t n = std::min(count, sizeof buf / 2);

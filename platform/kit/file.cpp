@@ -41,7 +41,7 @@ struct OpenFile {
 OpenFile Open;
 int LastCloseFailed = 0;
 
-int FailWriteAt = 0, FailReadAt = 0;
+int FailWriteAt = 0, FailReadAt = 0, FailDeleteAt = 0, FailRenameAt = 0;
 bool FailCloseFlush = false;
 
 uint8_t* Dta = nullptr;
@@ -224,6 +224,7 @@ int FileDelete(const char* name) {
     struct stat st;
     bool exists;
     if (!Locate(name, host, st, exists) || !exists || !S_ISREG(st.st_mode) || !Writable(host, st)) return 0;
+    if (FailDeleteAt > 0 && --FailDeleteAt == 0) return 0;
     return unlink(host.c_str()) == 0;
 }
 
@@ -233,6 +234,7 @@ int FileRename(const char* oldName, const char* newName) {
     bool exists, taken;
     if (!Locate(oldName, from, st, exists) || !exists || !S_ISREG(st.st_mode) || !Writable(from, st)) return 0;
     if (!Locate(newName, to, target, taken) || taken) return 0;
+    if (FailRenameAt > 0 && --FailRenameAt == 0) return 0;
     if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 1;
     if (errno != EINVAL && errno != ENOSYS) return 0;
     // A file system without the no-replace rename: a hard link never replaces.
@@ -322,10 +324,8 @@ int FindFirst(const char* pattern, int attributes) {
     // The directory part ends at the last separator that is not the second
     // byte of a two-byte character.
     const char* base = pattern;
-    for (const char* p = pattern; *p; ++p) {
-        if (IsSjisLead(uint8_t(*p)) && p[1]) ++p;
-        else if (*p == '\\' || *p == '/') base = p + 1;
-    }
+    for (const char* p = pattern; int n = SjisCharLength(p); p += n)
+        if (n == 1 && (*p == '\\' || *p == '/')) base = p + 1;
     std::string dir = ".";
     if (base != pattern) {
         std::string spelled(pattern, base);
@@ -377,8 +377,10 @@ int FindNext() {
 void FileFailWrite(int n) { FailWriteAt = n; }
 void FileFailCloseFlush() { FailCloseFlush = true; }
 void FileFailRead(int n) { FailReadAt = n; }
+void FileFailDelete(int n) { FailDeleteAt = n; }
+void FileFailRename(int n) { FailRenameAt = n; }
 
 void FileFaultsClear() {
-    FailWriteAt = FailReadAt = 0;
+    FailWriteAt = FailReadAt = FailDeleteAt = FailRenameAt = 0;
     FailCloseFlush = false;
 }

@@ -9,4 +9,8 @@ void FileFailCloseFlush();
 // The n-th FileGetc from now (1: the next one) reports a read error, and so
 // does every later one until the file is closed.
 void FileFailRead(int n);
+// The n-th FileDelete, or FileRename, from now that would be done does
+// nothing and returns 0, as a file the system holds on to would.
+void FileFailDelete(int n);
+void FileFailRename(int n);
 void FileFaultsClear();

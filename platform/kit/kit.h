@@ -37,6 +37,14 @@ void SetCalendarClock(int64_t (*clock)());
 // ---- Shift-JIS bytes -------------------------------------------------------
 // A Shift-JIS lead byte (0x81-0x9F, 0xE0-0xFC).
 inline bool IsSjisLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+// The bytes of the character at s, as DOS walks a string: 2 for a lead byte
+// and the byte after it, whatever that is, unless it is the terminating NUL
+// (a lead byte at the end stands alone); 1 for any other byte; 0 at the NUL.
+// Every routine that steps through Shift-JIS text steps by this.
+inline int SjisCharLength(const char* s) {
+    if (!s[0]) return 0;
+    return IsSjisLead(static_cast<unsigned char>(s[0])) && s[1] ? 2 : 1;
+}
 // DOS names ignore the case of ASCII letters only.
 inline int AsciiUpper(unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
 

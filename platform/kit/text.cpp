@@ -37,8 +37,10 @@ struct Char {
     int bytes;
 };
 
+// A two-byte character whose second byte is no trail byte (below 0x40, 0x7F
+// or above 0xFC) has no glyph: its two bytes show as half-width characters.
 Char NextChar(const uint8_t* s) {
-    if (IsSjisLead(s[0]) && s[1]) {
+    if (SjisCharLength(reinterpret_cast<const char*>(s)) == 2) {
         uint16_t jis = SjisToJis(s[0], s[1]);
         if (jis) return {jis, true, 2};
     }

@@ -93,11 +93,15 @@ TEST_F(JubetoolTest, FailuresExitWithTheResultAndItsMessage) {
     WriteFile("A.BAK", "old");
     chmod(Path("A.BAK").c_str(), 0444);
     std::filesystem::create_directory(Path("DIR.JUB"));
+    WriteFile("X.BAK", kSample);
+    WriteFile("X.$$$", "the user's");
     const FailureCase cases[] = {
         {"a missing bank", {"dump", "NONE.JUB"}, 1, "指定されたファイルがありません"},
         {"a directory", {"dump", "DIR.JUB"}, 1, "指定されたファイルがありません"},
         {"too many effects", {"dump", "MANY.JUB"}, 4, "データが設定出来ませんでした"},
         {"a read-only backup", {"resave", "A.JUB"}, 1, "指定されたファイルが削除できません"},
+        {"a file in the way of the old file", {"resave", "X.BAK"}, 2,
+         "jubetool: 指定されたファイル名が変更できません\njubetool: X.$$$ が既にあります\n"},
         {"no command", {}, 64, "usage"},
         {"no bank", {"dump"}, 64, "usage"},
         {"an unknown command", {"frob", "A.JUB"}, 64, "usage"},
@@ -114,6 +118,8 @@ TEST_F(JubetoolTest, FailuresExitWithTheResultAndItsMessage) {
     }
     EXPECT_EQ(ReadFile("A.JUB"), kSample);
     EXPECT_EQ(ReadFile("A.BAK"), "old");
+    EXPECT_EQ(ReadFile("X.BAK"), kSample);
+    EXPECT_EQ(ReadFile("X.$$$"), "the user's");
 }
 
 TEST_F(JubetoolTest, ResaveKeepsABackupAndWritesTheEditorsFile) {

@@ -157,6 +157,32 @@ TEST_F(WriterTest, AShortHeaderTakesTheLinesBelowItAsTheReaderDoes) {
     ExpectBankIsWhatReading("OUT.JUB");
 }
 
+// Lines the reader would not take as comment lines (an indented one, an
+// empty one below the top of the file) are written, and after the save the
+// bank holds what reading the file gives, as a reload would.
+TEST_F(WriterTest, LinesThatReadAsNoCommentsGoAsOnReading) {
+    SetComments(0, {";h1", "", ";h3"});
+    SetComments(1, {"; first", "\t; indented text", "; last"});
+    SetEffect(0, {100});
+    SetComments(2, {"", ";x"});
+    SetEffect(1, {200});
+    EXPECT_EQ(Write(), ";h1\r\n\r\n;h3\r\n; first\r\n\t; indented text\r\n; last\r\n100\r\n0\r\n\r\n"
+                       "\r\n;x\r\n200\r\n0\r\n\r\n");
+    EXPECT_EQ(Comments(0), (Lines{";h1", ";h3", "; first"}));
+    EXPECT_EQ(Comments(1), Lines{"; last"});
+    EXPECT_EQ(Comments(2), Lines{";x"});
+    ExpectBankIsWhatReading("OUT.JUB");
+}
+
+// A file that starts with an empty line keeps it, before and after a save.
+TEST_F(WriterTest, AnEmptyFirstLineStaysTheFirstHeaderLine) {
+    SetComments(0, {"", ";h2"});
+    SetEffect(0, {100});
+    Write();
+    EXPECT_EQ(Comments(0), (Lines{"", ";h2", ";", "; No.1", ";"}));
+    ExpectBankIsWhatReading("OUT.JUB");
+}
+
 TEST_F(WriterTest, AnEmptyCurrentSlotBecomesTheFirstEmptySlot) {
     for (int current : {1, 3, 31}) {
         SCOPED_TRACE(current);

@@ -90,6 +90,33 @@ TEST_F(BgmTest, FailedInitReturnsMinus8AndTermFreesWhatWasTaken) {
     }
 }
 
+// Without the player set up (after bgm_term, or after a bgm_init that got no
+// buffers) PlayEffect does nothing: no buffer written, nothing playing.
+TEST_F(BgmTest, PlayEffectWithoutThePlayerDoesNothing) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // Pools with no room for the effect buffers, then room for five of them.
+    for (uint32_t bytes : {0u, 2000u, 3 * 1024u + 5 * 512u + 100u}) {
+        SCOPED_TRACE(bytes ? "after a failed bgm_init" : "after bgm_term");
+        gMachine.reset();
+        PoolReset(bytes ? bytes : kDefaultPoolBytes);
+        if (bytes) EXPECT_EQ(bgm_init(1024), -8);
+        else {
+            ASSERT_EQ(bgm_init(1024), 0);
+            bgm_term();
+        }
+        TakeSpeakerChanges(gMachine);
+        uint16_t effect[] = {1000, 2000, 0};
+        EXPECT_EXIT(
+            {
+                PlayEffect(effect);
+                RunTicks(20);
+                std::exit(bgm_effect_stop() == -31 && TakeSpeakerChanges(gMachine).empty() ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+        bgm_term();
+    }
+}
+
 TEST_F(BgmTest, SecondInitChangesNothing) {
     Start();
     std::vector<uint16_t> effect = Repeat(1000, 100);
@@ -271,9 +298,10 @@ TEST_F(BgmTest, HandlerOnAnotherThreadNeverSeesAHalfFilledBuffer) {
     timer.join();
     for (const auto& c : TakeSpeakerChanges(gMachine)) log->add(c);
     log->finish();
-    // The tones of the two effects, and the idle tone the beeper is switched
-    // off at, which sounds for an instant when a stop falls between ticks.
-    const std::set<std::string> heard = {"on 2457", "on 614", "on 1229", "off"};
+    // The tones of the two effects and nothing else: a stop writes the idle
+    // tone and switches the beeper off under the interrupt lock, so the idle
+    // tone never sounds between an effect's values.
+    const std::set<std::string> heard = {"on 2457", "on 614", "off"};
     std::istringstream lines(log->take());
     int tones = 0;
     for (std::string line; std::getline(lines, line); ++tones)

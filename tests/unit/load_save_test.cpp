@@ -3,6 +3,9 @@
 #include "bank/bank_file.h"
 #include "bank/load_save.h"
 #include "bank_fixture.h"
+
+#include <functional>
+
 #include "tests/pictures.h"
 
 namespace {
@@ -56,16 +59,14 @@ protected:
     }
 };
 
+// "指定されたファイルがありません"
 const char kNoSuchFile[] = "\x8e\x77\x92\xe8\x82\xb3\x82\xea\x82\xbd\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1";
-
-TEST_F(LoadSaveTest, LoadingAMissingFileFailsAndKeepsTheBank) {
-    MakeBank();
-    std::string before = Snapshot();
-    EXPECT_EQ(LoadBank("NONE.JUB"), 1);
-    EXPECT_EQ(TextRow(23), kNoSuchFile);  // 指定されたファイルがありません
-    EXPECT_EQ(LoadMessage(1), TextRow(23));
-    EXPECT_EQ(Snapshot(), before);
-}
+// "元のファイルは " and " に残っています": where the old bank is when it could
+// not be put back under its own name
+const std::string kOldKeptAs = "\x8c\xb3\x82\xcc\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xcd ";
+const std::string kKept = " \x82\xc9\x8e\x63\x82\xc1\x82\xc4\x82\xa2\x82\xdc\x82\xb7";
+// " が既にあります": a file under the name the old file would move to
+const std::string kIsInTheWay = " \x82\xaa\x8a\xf9\x82\xc9\x82\xa0\x82\xe8\x82\xdc\x82\xb7";
 
 TEST_F(LoadSaveTest, LoadingMakesEffectOneCurrentAndPaintsTheTitle) {
     WriteFile("A.JUB", ";\r\n100\r\n0\r\n200 300\r\n0\r\n400\r\n0\r\n");
@@ -79,38 +80,149 @@ TEST_F(LoadSaveTest, LoadingMakesEffectOneCurrentAndPaintsTheTitle) {
     EXPECT_EQ(EffectValues(Bank.undoBuffer), Values{100});
     EXPECT_EQ(EffectValues(Bank.slots[5]), Values{});
     EXPECT_EQ(FileBufferSize, 0);
+    EXPECT_EQ(FileBuffer, nullptr);
     EXPECT_EQ(PixelAt(549, 8), 7);  // the title strip
     ExpectTitle("[( 3):a.jub" + std::string(35, ' ') + "]");
 }
 
-TEST_F(LoadSaveTest, AFileThatCannotBeOpenedGivesThreeAndTheName) {
-    WriteFile("A.JUB", "100\r\n0\r\n");
-    WriteFile("OTHER", "");
-    ASSERT_EQ(FileOpenRead("OTHER"), 1);  // the one file the kit can have open
-    MakeBank();
-    std::string before = Snapshot();
-    EXPECT_EQ(LoadBank("A.JUB"), 3);
-    EXPECT_EQ(TextRow(24), "A.JUB");
-    EXPECT_EQ(TextRow(23), LoadMessage(3));  // :ファイルがオープン出来ません
-    EXPECT_EQ(Snapshot(), before);
-    EXPECT_EQ(FileBufferSize, 0);
-    EXPECT_EQ(FileOpenRead("A.JUB"), 1);  // no file was left open
-}
+struct LoadFailure {
+    const char* name;
+    const char* file;
+    std::function<void()> arm;  // what makes it fail, just before the load
+    int result;
+    std::string row23, row24;
+};
 
-TEST_F(LoadSaveTest, AFailedReadLeavesTheBankExactlyAsItWas) {
+// Every way a load fails: its result and messages, the bank exactly as it
+// was, no file left open and the kit's file buffer gone.
+TEST_F(LoadSaveTest, AFailedLoadKeepsTheBankAndLeavesNoBuffer) {
     std::string tooMany;
     for (int e = 0; e < 33; ++e) tooMany += "; c\r\n100\r\n0\r\n";
     WriteFile("MANY.JUB", tooMany);
     WriteFile("A.JUB", "; c\r\n100\r\n0\r\n200\r\n0\r\n");
-    for (const char* name : {"MANY.JUB", "A.JUB"}) {
-        SCOPED_TRACE(name);
+    WriteFile("OTHER", "");
+    const LoadFailure cases[] = {
+        {"a missing file", "NONE.JUB", [] {}, 1, kNoSuchFile, ""},
+        {"a file that cannot be opened", "A.JUB", [] { ASSERT_EQ(FileOpenRead("OTHER"), 1); }, 3,
+         LoadMessage(3), "A.JUB"},  // :ファイルがオープン出来ません
+        {"more effects than slots", "MANY.JUB", [] {}, 4, LoadMessage(4), ""},  // データが設定出来ませんでした
+        {"a read error", "A.JUB", [] { FileFailRead(12); }, 4, LoadMessage(4), ""},
+    };
+    EXPECT_EQ(std::string(LoadMessage(1)), kNoSuchFile);
+    for (const LoadFailure& c : cases) {
+        SCOPED_TRACE(c.name);
+        gMachine.tvram.reset();
         MakeBank();
         std::string before = Snapshot();
-        if (std::string(name) == "A.JUB") FileFailRead(12);
-        EXPECT_EQ(LoadBank(name), 4);
-        EXPECT_EQ(TextRow(23), LoadMessage(4));  // データが設定出来ませんでした
+        c.arm();
+        EXPECT_EQ(LoadBank(c.file), c.result);
+        EXPECT_EQ(TextRow(23), c.row23);
+        EXPECT_EQ(TextRow(24), c.row24);
         EXPECT_EQ(Snapshot(), before);
         EXPECT_EQ(FileBufferSize, 0);
+        EXPECT_EQ(FileBuffer, nullptr);
+        EXPECT_EQ(FileOpenRead("A.JUB"), 1) << "a file was left open";
+        FileClose();
+        FileFaultsClear();
+    }
+}
+
+struct FileState {
+    std::string name, bytes;
+    bool readOnly = false;
+};
+
+struct SaveFailure {
+    std::string name;
+    std::vector<FileState> before;
+    std::function<void()> arm;  // faults armed just before the save
+    std::string saveAs;
+    int result;
+    std::string row22;             // the note beside the failure, or ""
+    std::vector<FileState> after;  // every file of the directory afterwards
+    bool twice;                    // a second attempt fails alike
+};
+
+const char kPartial[] = ";h1\r\n;h2\r\n";  // what the save wrote before its third write failed
+
+// Every way a save fails: its result and message, the bank exactly as it
+// was, and the disk as the table says: as before but for a deleted older
+// backup, or, where the old file could not be put back, with a note that
+// names the file that holds it.
+std::vector<SaveFailure> SaveFailures() {
+    const FileState oldA{"A.JUB", kOldFile}, olderBackup{"A.BAK", kOlderBackup};
+    std::vector<SaveFailure> cases = {
+        {"a read-only backup", {oldA, {"A.BAK", kOlderBackup, true}}, [] {}, "A.JUB", 1, "",
+         {{"A.BAK", kOlderBackup, true}, oldA}, true},
+        {"a read-only file", {{"A.JUB", kOldFile, true}}, [] {}, "A.JUB", 2, "", {{"A.JUB", kOldFile, true}}, true},
+        {"a file under a backup name's own name", {{"X.BAK", kOldFile}, {"X.$$$", kOlderBackup}}, [] {}, "X.BAK", 2,
+         "X.$$$" + kIsInTheWay, {{"X.$$$", kOlderBackup}, {"X.BAK", kOldFile}}, true},
+        {"no file can be created", {oldA, {"OTHER", ""}}, [] { ASSERT_EQ(FileOpenRead("OTHER"), 1); }, "A.JUB", 3,
+         "", {oldA, {"OTHER", ""}}, true},
+        {"the old file cannot be put back", {oldA, olderBackup}, [] { FileFailWrite(3); FileFailRename(2); },
+         "A.JUB", 11, kOldKeptAs + "A.BAK" + kKept, {{"A.BAK", kOldFile}}, false},
+        {"the partial file cannot be deleted", {oldA, olderBackup}, [] { FileFailWrite(3); FileFailDelete(2); },
+         "A.JUB", 11, kOldKeptAs + "A.BAK" + kKept, {{"A.BAK", kOldFile}, {"A.JUB", kPartial}}, false},
+        {"a backup name whose old file cannot be put back", {{"X.BAK", kOldFile}},
+         [] { FileFailWrite(1); FileFailRename(2); }, "X.BAK", 11, kOldKeptAs + "X.$$$" + kKept,
+         {{"X.$$$", kOldFile}}, false},
+        {"a new file's partial file cannot be deleted", {oldA}, [] { FileFailWrite(3); FileFailDelete(1); },
+         "NEW.JUB", 11, "", {oldA, {"NEW.JUB", kPartial}}, false},
+    };
+    // Every write of the save in turn fails, then the flush at the close:
+    // over a file with a backup, under a new name, and under a backup name
+    // itself.
+    const int kinds[] = {11, 11, 11, 11, 11, 11, 13, 13, 14, 12, 13, 14};
+    const int writes = int(std::size(kinds));
+    for (std::string name : {"A.JUB", "NEW.JUB", "A.BAK"}) {
+        for (int n = 1; n <= writes + 1; ++n) {
+            SaveFailure c{name + " failing at " + (n <= writes ? "write " + std::to_string(n) : "the close"),
+                          {oldA, olderBackup},
+                          [n, writes] {
+                              if (n <= writes) FileFailWrite(n);
+                              else FileFailCloseFlush();
+                          },
+                          name, n <= writes ? kinds[n - 1] : 14, "",
+                          name == "A.JUB" ? std::vector<FileState>{oldA} : std::vector<FileState>{olderBackup, oldA},
+                          true};
+            cases.push_back(c);
+        }
+    }
+    return cases;
+}
+
+TEST_F(LoadSaveTest, AFailedSaveKeepsTheBankAndPutsTheDiskBack) {
+    for (const SaveFailure& c : SaveFailures()) {
+        SCOPED_TRACE(c.name);
+        for (const auto& f : Names()) {
+            chmod(f.c_str(), 0644);
+            std::filesystem::remove(f);
+        }
+        for (const FileState& f : c.before) {
+            WriteFile(f.name, f.bytes);
+            if (f.readOnly) chmod(f.name.c_str(), 0444);
+        }
+        MakeBank();
+        std::string before = Snapshot();
+        for (int attempt = 0; attempt < (c.twice ? 2 : 1); ++attempt) {
+            SCOPED_TRACE(attempt ? "the second attempt" : "the first attempt");
+            gMachine.tvram.reset();
+            c.arm();
+            EXPECT_EQ(SaveBank(c.saveAs.c_str()), c.result);
+            FileClose();
+            FileFaultsClear();
+            EXPECT_EQ(TextRow(23), SaveMessage(c.result));
+            EXPECT_EQ(TextRow(22), c.row22);
+            EXPECT_EQ(Snapshot(), before);
+            EXPECT_EQ(FileBufferSize, 0);
+            EXPECT_EQ(FileBuffer, nullptr);
+            std::vector<std::string> names;
+            for (const FileState& f : c.after) {
+                names.push_back(f.name);
+                EXPECT_EQ(ReadFile(f.name), f.bytes) << f.name;
+            }
+            EXPECT_EQ(Names(), names);
+        }
     }
 }
 
@@ -140,97 +252,104 @@ TEST_F(LoadSaveTest, SavingKeepsThePreviousFileAsTheBackup) {
         else EXPECT_FALSE(Exists("A.BAK"));
         EXPECT_EQ(Bank.effectCount, 2);
         EXPECT_EQ(FileBufferSize, 0);
+        EXPECT_EQ(FileBuffer, nullptr);
     }
-}
-
-TEST_F(LoadSaveTest, AReadOnlyBackupStopsTheSaveWithOne) {
-    WriteFile("A.JUB", kOldFile);
-    WriteFile("A.BAK", kOlderBackup);
-    chmod("A.BAK", 0444);
-    MakeBank();
-    std::string before = Snapshot();
-    EXPECT_EQ(SaveBank("A.JUB"), 1);
-    EXPECT_EQ(TextRow(23), SaveMessage(1));  // 指定されたファイルが削除できません
-    EXPECT_EQ(ReadFile("A.JUB"), kOldFile);
-    EXPECT_EQ(ReadFile("A.BAK"), kOlderBackup);
-    EXPECT_EQ(Snapshot(), before);
-}
-
-TEST_F(LoadSaveTest, AFileThatCannotBeRenamedStopsTheSaveWithTwo) {
-    WriteFile("A.JUB", kOldFile);
-    chmod("A.JUB", 0444);
-    MakeBank();
-    EXPECT_EQ(SaveBank("A.JUB"), 2);
-    EXPECT_EQ(TextRow(23), SaveMessage(2));  // 指定されたファイル名が変更できません
-    EXPECT_EQ(ReadFile("A.JUB"), kOldFile);
-    EXPECT_EQ(Names(), Lines{"A.JUB"});
 }
 
 TEST_F(LoadSaveTest, ABackupNameItselfIsSavedWithoutABackup) {
-    for (const char* name : {"X.BAK", "x.bak"}) {
-        SCOPED_TRACE(name);
-        WriteFile(name, kOldFile);
+    // The editor's name and the host's; 表 in Shift-JIS ends in 0x5C, the
+    // code of '\\', which is no separator there.
+    const std::pair<const char*, const char*> names[] = {
+        {"X.BAK", "X.BAK"}, {"x.bak", "x.bak"}, {"\x95\x5C.BAK", "表.BAK"}, {"D\x95\x5C.bak", "D表.bak"}};
+    for (const auto& [name, host] : names) {
+        SCOPED_TRACE(host);
+        WriteFile(host, kOldFile);
         MakeBank();
         EXPECT_EQ(SaveBank(name), 0);
-        EXPECT_EQ(Names(), Lines{name});
-        EXPECT_EQ(ReadFile(name).substr(0, 5), ";h1\r\n");
-        std::filesystem::remove(name);
+        EXPECT_EQ(Names(), Lines{host});
+        EXPECT_EQ(ReadFile(host).substr(0, 5), ";h1\r\n");
+        std::filesystem::remove(host);
     }
-    // The old file waits under X.$$$ while the new one is written; a file of
-    // that name is the user's, and the save stops before touching either.
+}
+
+// The old file of a save under X.BAK waits as X.$$$; when it cannot be
+// deleted at the end, the save is done and says where the old file is, and
+// the next save says what stands in its way.
+TEST_F(LoadSaveTest, ALeftoverOfABackupNameIsToldEveryTime) {
     WriteFile("X.BAK", kOldFile);
-    WriteFile("X.$$$", kOlderBackup);
-    EXPECT_EQ(SaveBank("X.BAK"), 2);
-    EXPECT_EQ(ReadFile("X.BAK"), kOldFile);
-    EXPECT_EQ(ReadFile("X.$$$"), kOlderBackup);
-}
-
-TEST_F(LoadSaveTest, AFileThatCannotBeCreatedPutsTheOldFileBack) {
-    WriteFile("A.JUB", kOldFile);
-    WriteFile("OTHER", "");
-    ASSERT_EQ(FileOpenRead("OTHER"), 1);  // FileCreate cannot open a second file
     MakeBank();
-    EXPECT_EQ(SaveBank("A.JUB"), 3);
-    FileClose();
-    EXPECT_EQ(TextRow(23), SaveMessage(3));  // 指定されたファイルが作成できません
-    EXPECT_EQ(ReadFile("A.JUB"), kOldFile);
-    EXPECT_EQ(Names(), (Lines{"A.JUB", "OTHER"}));
-    EXPECT_EQ(FileBufferSize, 0);
+    FileFailDelete(1);
+    EXPECT_EQ(SaveBank("X.BAK"), 0);
+    EXPECT_EQ(TextRow(22), kOldKeptAs + "X.$$$" + kKept);
+    EXPECT_EQ(ReadFile("X.$$$"), kOldFile);
+    std::string saved = ReadFile("X.BAK");
+    EXPECT_EQ(saved.substr(0, 5), ";h1\r\n");
+    for (int again = 0; again < 2; ++again) {
+        gMachine.tvram.reset();
+        EXPECT_EQ(SaveBank("X.BAK"), 2);
+        EXPECT_EQ(TextRow(23), SaveMessage(2));
+        EXPECT_EQ(TextRow(22), "X.$$$" + kIsInTheWay);
+        EXPECT_EQ(ReadFile("X.BAK"), saved);
+        EXPECT_EQ(ReadFile("X.$$$"), kOldFile);
+    }
+    // Once the leftover is gone, saving works again.
+    std::filesystem::remove("X.$$$");
+    gMachine.tvram.reset();
+    EXPECT_EQ(SaveBank("X.BAK"), 0);
+    EXPECT_EQ(TextRow(22), "");
+    EXPECT_EQ(Names(), Lines{"X.BAK"});
 }
 
-// Every write of the save in turn fails, then the flush at the close: over
-// a file with a backup, under a new name, and under a backup name itself.
-TEST_F(LoadSaveTest, AFailedWriteGivesItsResultAndPutsTheDiskBack) {
-    const int kinds[] = {11, 11, 11, 11, 11, 11, 13, 13, 14, 12, 13, 14};
-    const int writes = int(std::size(kinds));
-    for (const char* name : {"A.JUB", "NEW.JUB", "A.BAK"}) {
-        bool overA = std::string(name) == "A.JUB";
-        for (int n = 1; n <= writes + 1; ++n) {
-            SCOPED_TRACE(std::string(name) + " failing at " + (n <= writes ? std::to_string(n) : "the close"));
-            for (const auto& f : Names()) std::filesystem::remove(f);
-            WriteFile("A.JUB", kOldFile);
-            WriteFile("A.BAK", kOlderBackup);
-            MakeBank();
-            EffectBank before = Bank;
-            // A second save that fails too cannot lose the old file.
-            for (int attempt = 0; attempt < 2; ++attempt) {
-                gMachine.tvram.reset();
-                if (n <= writes) FileFailWrite(n);
-                else FileFailCloseFlush();
-                EXPECT_EQ(SaveBank(name), n <= writes ? kinds[n - 1] : 14);
-                EXPECT_EQ(TextRow(23), kWriteFailedMessage);  // ファイルに書き込めません
-                EXPECT_EQ(std::memcmp(Bank.slots, before.slots, sizeof Bank.slots), 0);
-                EXPECT_EQ(Bank.effectCount, 3);
-                EXPECT_EQ(ReadFile("A.JUB"), kOldFile);
-                if (!overA) {
-                    EXPECT_EQ(ReadFile("A.BAK"), kOlderBackup);
-                }
-                EXPECT_EQ(FileBufferSize, 0);
-                FileFaultsClear();
-            }
-            EXPECT_EQ(Names(), overA ? Lines{"A.JUB"} : (Lines{"A.BAK", "A.JUB"}));
-        }
+// A save's note for a caller without a screen: the text of row 22, or "".
+TEST_F(LoadSaveTest, TheNoteOfASaveIsGivenToItsCaller) {
+    WriteFile("A.JUB", kOldFile);
+    MakeBank();
+    char note[kSaveNoteSize];
+    FileFailWrite(1);
+    FileFailRename(2);
+    EXPECT_EQ(SaveBankFile("A.JUB", note), 11);
+    EXPECT_EQ(note, kOldKeptAs + "A.BAK" + kKept);
+    EXPECT_EQ(TextRow(22), note);
+    FileFaultsClear();
+    std::filesystem::rename("A.BAK", "A.JUB");
+    EXPECT_EQ(SaveBankFile("A.JUB", note), 0);
+    EXPECT_STREQ(note, "");
+}
+
+TEST_F(LoadSaveTest, EveryResultHasAMessage) {
+    for (int r = -40; r <= 40; ++r) {
+        ASSERT_NE(LoadMessage(r), nullptr) << r;
+        ASSERT_NE(SaveMessage(r), nullptr) << r;
+        EXPECT_EQ(*LoadMessage(r) != 0, r == 1 || r == 3 || r == 4) << r;
+        EXPECT_EQ(*SaveMessage(r) != 0, (r >= 1 && r <= 3) || (r >= 11 && r <= 14)) << r;
     }
+}
+
+// A flush that fails at the close is told as a failure of the last line
+// written, whatever an earlier save wrote last.
+TEST_F(LoadSaveTest, AFailedCloseIsToldAsTheLastLineOfItsOwnSave) {
+    struct Kind { const char* name; std::function<void()> make; int result; };
+    const Kind kinds[] = {
+        {"a bank ending in an effect", [] { MakeBank(); }, 14},
+        {"a bank of comment lines", [] { MakeBank(); std::memset(Bank.slots, 0, sizeof Bank.slots); }, 11},
+        {"nothing written at all", [this] {
+             MakeBank();
+             std::memset(Bank.slots, 0, sizeof Bank.slots);
+             Bank.CommentBuffer = nullptr;
+         }, 11},
+    };
+    for (const Kind& earlier : kinds)
+        for (const Kind& k : kinds) {
+            SCOPED_TRACE(std::string(k.name) + " after " + earlier.name);
+            earlier.make();
+            ASSERT_EQ(SaveBank("A.JUB"), 0);
+            Bank.CommentBuffer = store_;
+            k.make();
+            FileFailCloseFlush();
+            EXPECT_EQ(SaveBank("A.JUB"), k.result);
+            FileFaultsClear();
+            Bank.CommentBuffer = store_;
+        }
 }
 
 TEST_F(LoadSaveTest, ASavedBankOfEmptyEffectsCountsNone) {

@@ -77,6 +77,27 @@ TEST(Font, SjisToJis) {
     for (const Case& c : cases) EXPECT_EQ(SjisToJis(c.lead, c.trail), c.jis) << std::hex << int(c.lead) << int(c.trail);
 }
 
+// The one walk through Shift-JIS text: a lead byte takes the byte after it,
+// whatever it is, unless that is the end.
+TEST(SjisCharLength, ALeadTakesTheNextByteUnlessItIsTheEnd) {
+    struct Case { const char* text; int length; } cases[] = {
+        {"", 0},           {"A", 1},          {"\x81", 1},         {"\x81\x40", 2}, {"\x95\x5C", 2},
+        {"\x81\x2E", 2},   {"\x9F\x01", 2},   {"\xE0\x7F", 2},    {"\xFC\xFF", 2}, {"\x80\x40", 1},
+        {"\xA0\x40", 1},   {"\xDF\x81", 1},   {"\xFD\x40", 1},    {"\x5C\x81", 1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SjisCharLength(c.text), c.length) << ::testing::PrintToString(c.text);
+}
+
+// A pair whose second byte is no trail byte is one character to every walker;
+// on the screen it has no glyph, and its two bytes show as half-width ones.
+TEST_F(TextScreen, APairWithoutAGlyphShowsItsTwoBytes) {
+    PutText(0, 1, "\x81\x2E" "A\x8c\xf8", 1);
+    EXPECT_EQ(Code(0, 1), 0x81);
+    EXPECT_EQ(Code(1, 1), 0x2E);
+    EXPECT_EQ(Code(2, 1), 'A');
+    EXPECT_EQ(Code(3, 1), kJisKou);
+}
+
 // ---- text screen ----
 
 TEST_F(TextScreen, PutTextWritesCodesAndAttributes) {

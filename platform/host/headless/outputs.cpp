@@ -35,7 +35,20 @@ bool RunOutputs::Open() {
 }
 
 void RunOutputs::Update() {
-    if (!finished_) sound_->update(gMachine.now.load());
+    if (finished_) return;
+    sound_->update(gMachine.now.load());
+    TellWavFull();
+}
+
+// A WAV file's sizes are 32-bit: its sound stops there, with a header that
+// tells it right, and the run goes on.
+void RunOutputs::TellWavFull() {
+    if (toldWavFull_ || !sound_->wav_full()) return;
+    toldWavFull_ = true;
+    std::fprintf(stderr,
+                 "jube-headless: %s: the WAV file is full (12 h 25 min 39 s of sound, the most the format holds); "
+                 "the sound after that is left out\n",
+                 o_.wav.c_str());
 }
 
 void RunOutputs::RememberComments() {
@@ -63,5 +76,6 @@ bool RunOutputs::Finish() {
     }
     if (!sound_->finish(gMachine.now.load()))
         ok_ = Complain(o_.wav.empty() ? o_.beeperLog : o_.wav, "cannot write the sound");
+    TellWavFull();
     return ok_;
 }

@@ -31,5 +31,7 @@ private:
     std::unique_ptr<SoundCapture> sound_;
     std::vector<char> comments_;
     bool finished_ = false;
+    bool toldWavFull_ = false;
     bool ok_ = true;
+    void TellWavFull();
 };
