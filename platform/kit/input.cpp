@@ -17,6 +17,8 @@ InterruptHandler gOldCrtBios = nullptr;
 bool gVsyncOn = false;
 uint8_t gMaskBit2 = 0x04;
 uint64_t gLastRetrace = 0;
+uint32_t gRetraces = 0;        // retraces delivered
+uint32_t gRetracesAtPoll = 0;  // ... when the last poll returned
 
 void VsyncHandler() {
     VsyncCount = uint16_t(VsyncCount + 1);
@@ -42,7 +44,10 @@ uint64_t NextRetraceTick() {
 
 }  // namespace
 
+bool RetracedSincePoll() { return gRetraces != gRetracesAtPoll; }
+
 void DeliverRetrace() {
+    ++gRetraces;
     gMachine.raise_irq(2);
     DeliverMouse();
 }
@@ -145,11 +150,15 @@ void RestoreKeyCodes() {
 
 int KeyAvailable() {
     Keyboard& kb = gMachine.keyboard;
-    if (kb.count > 0) return 1;
-    kb.readMods = 0;
-    if (KitHost* h = GetKitHost()) h->Idle();
-    else RunToNextRetrace();
-    return 0;
+    int found = kb.count > 0 ? 1 : 0;
+    if (!found) {
+        kb.readMods = 0;
+        // A key that the host gives now is found by the next poll.
+        if (KitHost* h = GetKitHost()) h->Idle();
+        else RunToNextRetrace();
+    }
+    gRetracesAtPoll = gRetraces;
+    return found;
 }
 
 int ShiftState() {
@@ -256,6 +265,7 @@ void ResetInputServices() {
     VsyncCount = 0;
     gVsyncOn = false;
     gLastRetrace = 0;
+    gRetraces = gRetracesAtPoll = 0;
     gSaved.installed = false;
     gEditKeyTableInit = EditKeyTableInit();
     gMouse = MouseState();

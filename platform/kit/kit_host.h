@@ -6,8 +6,10 @@
 struct KitHost {
     virtual ~KitHost() = default;
     // A poll for input found nothing. The host delivers what has arrived
-    // (keys, mouse) and, if nothing has, lets time run on (headless: to the
-    // next retrace; window: until input or the next retrace).
+    // (keys, mouse). If nothing has, the poll costs no time when the display
+    // has retraced since the previous poll returned (RetracedSincePoll);
+    // otherwise time runs on to the next retrace (headless), or the host
+    // sleeps until input comes or the next retrace (window).
     virtual void Idle() = 0;
     // Return after the next vertical retrace has been delivered.
     virtual void WaitRetrace() = 0;
@@ -26,6 +28,9 @@ void RunToNextRetrace();
 // Deliver the retrace interrupt and the mouse interrupt now, without moving
 // the machine's time (the window host, whose audio thread owns the time).
 void DeliverRetrace();
+// Whether a retrace was delivered since the program's previous poll for
+// input (KeyAvailable) returned.
+bool RetracedSincePoll();
 // The mouse interrupt now (after the host changed the mouse device).
 void DeliverMouse();
 // Puts the kit's key, mouse and retrace services back to their state at

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "virtual_host.h"
+#include "idle_poll_cases.h"
 #include "kit_host.h"
 #include "kit.h"
 #include "machine.h"
@@ -97,6 +99,51 @@ TEST_F(InputTest, MouseFollowsTheDeviceWithinItsRange) {
     DeliverMouse();  // no handler any more
     EXPECT_EQ(MouseX, 10);
     EXPECT_EQ(gMachine.vectors[0x15].load(), nullptr);
+}
+
+class HeadlessIdlePollTest : public ::testing::TestWithParam<IdlePollCase> {
+protected:
+    void SetUp() override {
+        gMachine.reset();
+        ResetInputServices();
+    }
+    void TearDown() override { SetKitHost(nullptr); }
+};
+
+// Virtual time of the headless host runs as the program runs: frames counted
+// by the host and by the machine's clock.
+TEST_P(HeadlessIdlePollTest, EmptyPollCostsNoTimeRightAfterARetrace) {
+    const IdlePollCase& c = GetParam();
+    VirtualHost host({}, 0);
+    SetKitHost(&host);
+    ASSERT_TRUE(RunIdleLoop(c));
+    EXPECT_EQ(host.frames(), c.frames);
+    EXPECT_EQ(gMachine.now.load(), c.frames * RetracePeriodTicks());
+}
+
+INSTANTIATE_TEST_SUITE_P(Loops, HeadlessIdlePollTest, ::testing::ValuesIn(kIdlePollCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A script's commands come one a poll and cost no time; a `wait` holds the
+// next one back for its frames, counted by the polls that find nothing.
+TEST_F(InputTest, HeadlessHostGivesOneCommandAPollAndWaitsOnRetraces) {
+    std::vector<ScriptCommand> script;
+    ScriptError err;
+    ASSERT_TRUE(ParseScript("key a\nkey b\nwait 3\nkey c\n", script, err));
+    VirtualHost host(script, 0);
+    SetKitHost(&host);
+    std::string typed;
+    int polls = 0;
+    while (typed.size() < 3 && polls < 100) {
+        ++polls;
+        if (KeyAvailable()) typed += char(ReadKey());
+    }
+    SetKitHost(nullptr);
+    EXPECT_EQ(typed, "abc");
+    // The first frame passes before input starts; a, found, b, found; the
+    // wait's three frames, one a poll (the first is the wait itself); c, found.
+    EXPECT_EQ(host.frames(), 4u);
+    EXPECT_EQ(polls, 1 + 4 + 3 + 2);
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ void VirtualHost::Idle() {
         // A command was given, or a `wait 0` lets the next one through.
         if (c.op != ScriptOp::Wait || CommandDue()) return;
     }
-    Retrace();
+    if (!RetracedSincePoll()) Retrace();
 }
 
 void VirtualHost::WaitRetrace() { Retrace(); }

@@ -13,7 +13,8 @@ public:
     // limitFrames 0: the run may go on until 1000 frames after the script's end.
     VirtualHost(std::vector<ScriptCommand> script, uint64_t limitFrames);
 
-    // A poll found nothing: the next due command, one a poll, else the next retrace.
+    // A poll found nothing: the next due command, one a poll; else nothing
+    // right after a retrace, and the next retrace otherwise.
     void Idle() override;
     void WaitRetrace() override;
 

@@ -52,7 +52,9 @@ std::string DisplayDrivers(std::string& why) {
 }
 
 bool OpenDisplay() {
-    // A driver asked for by name is the user's choice.
+    // A driver asked for by name is the user's choice; an empty name asks for
+    // none (SDL would take it for a choice and may open a window nobody sees).
+    if (const char* d = std::getenv("SDL_VIDEODRIVER"); d && !*d) unsetenv("SDL_VIDEODRIVER");
     if (!std::getenv("SDL_VIDEODRIVER")) {
         std::string why, drivers = DisplayDrivers(why);
         if (drivers.empty()) {

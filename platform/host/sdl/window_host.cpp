@@ -6,15 +6,10 @@
 
 #include "apply_input.h"
 #include "bank/effect_bank.h"
-#include "core/pointer.h"
 #include "keyboard.h"
 #include "machine.h"
 #include "screen.h"
 #include "sjis.h"
-
-namespace {
-constexpr int16_t kQuestionPointer = 62;  // the pointer while the quit question waits
-}
 
 bool ScreenWatch::Changed() {
     // Everything the composed picture is made of, compared in place and
@@ -61,8 +56,11 @@ WindowHost::WindowHost(Window& w, ScriptWriter* record)
 }
 
 void WindowHost::Idle() {
-    // Sleeps until input comes or the retrace is due, unless either is there.
-    Pump(queue_.empty() && !RetraceDue() ? MsToRetrace() : 0);
+    // Input that came to the window goes to the machine one command a poll.
+    // With none, a poll right after a retrace costs nothing; any other sleeps
+    // until input comes or the retrace is due.
+    if (queue_.empty() && !RetracedSincePoll())
+        while (queue_.empty() && !RetraceDue()) Pump(MsToRetrace());
     if (RetraceDue()) {
         Retrace();
         return;
@@ -101,7 +99,9 @@ void WindowHost::Pump(int timeoutMs) {
 void WindowHost::Handle(const SDL_Event& e) {
     if (e.type == SDL_WINDOWEVENT) {
         switch (e.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: CloseRequested(); break;
+        // The close button is input: given at a poll as a `close` line would
+        // be (RequestClose), and recorded as one.
+        case SDL_WINDOWEVENT_CLOSE: Queue(CloseCommand()); break;
         case SDL_WINDOWEVENT_SIZE_CHANGED: PictureMoved(); refresh_ = true; break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_RESTORED:
@@ -134,14 +134,6 @@ void WindowHost::Queue(const ScriptCommand& c) {
     queue_.push_back(c);
 }
 
-// Closing the window asks the editor to quit as ESC does; closing it again
-// while the question waits answers yes.
-void WindowHost::CloseRequested() {
-    uint8_t scan, ch;
-    KeyByName(close_.Close(PointerShape == kQuestionPointer) ? "y" : "ESC", scan, ch);
-    Queue(KeyCommand(scan, ch, 0));
-}
-
 void WindowHost::Retrace() {
     Present();
     late_ = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - due_);
@@ -150,7 +142,6 @@ void WindowHost::Retrace() {
     // After a long busy spell the retraces go on from now, not in a burst.
     due_ += period_;
     if (Clock::now() > due_ + period_) due_ = Clock::now() + period_;
-    close_.Retrace(PointerShape == kQuestionPointer, !queue_.empty() || gMachine.keyboard.count > 0);
     if (onRetrace) onRetrace();
 }
 

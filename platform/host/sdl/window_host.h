@@ -11,7 +11,6 @@
 #include <functional>
 #include <vector>
 
-#include "close_question.h"
 #include "kit_host.h"
 #include "input_map.h"
 #include "script.h"
@@ -44,7 +43,6 @@ private:
     void Pump(int timeoutMs);
     void Handle(const SDL_Event& e);
     void Queue(const ScriptCommand& c);
-    void CloseRequested();
     void PictureMoved();
     bool RetraceDue() const { return Clock::now() >= due_; }
     int MsToRetrace() const;
@@ -61,7 +59,6 @@ private:
     Clock::time_point due_;
     uint64_t frames_ = 0;
     std::chrono::nanoseconds late_{0};
-    CloseQuestion close_;
     bool refresh_ = true;      // the window needs the picture again
     ScreenWatch watch_;
     std::vector<uint8_t> rgb_;
