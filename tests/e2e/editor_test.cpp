@@ -1,0 +1,714 @@
+// The editor end to end through the headless host: the first screen, a bank
+// named on the command line, effects chosen by key and by mouse and heard in
+// the beeper log, strokes on the graph, the readout, undo, the version window
+// and quitting.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "kit.h"
+#include "kit_host.h"
+#include "machine.h"
+#include "screen.h"
+#include "tests/scratch.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kHost = JUBE_BUILD_DIR "/jube-headless";
+const std::string kPatterns = JUBE_BUILD_DIR "/jube.BFT";
+const fs::path kGoldenDir = fs::path(JUBE_SOURCE_DIR) / "tests" / "golden";
+
+using scratch::ReadFile;
+using scratch::WriteFile;
+
+// ---- Pictures ------------------------------------------------------------
+
+struct Rgb {
+    uint8_t r = 0, g = 0, b = 0;
+    bool operator==(const Rgb&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Rgb& c) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "#%02X%02X%02X", c.r, c.g, c.b);
+    return os << buf;
+}
+
+struct Image {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgb;
+    Rgb at(int x, int y) const {
+        const uint8_t* p = &rgb[(size_t(y) * w + x) * 3];
+        return {p[0], p[1], p[2]};
+    }
+};
+
+Image ReadPng(const fs::path& p) {
+    Image img;
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, p.c_str())) return img;
+    png.format = PNG_FORMAT_RGB;
+    img.w = int(png.width);
+    img.h = int(png.height);
+    img.rgb.resize(PNG_IMAGE_SIZE(png));
+    if (!png_image_finish_read(&png, nullptr, img.rgb.data(), 0, nullptr)) img = Image();
+    return img;
+}
+
+// Where two pictures differ inside a box: empty when nowhere.
+std::string Differences(const Image& got, const Image& want, int x1, int y1, int x2, int y2) {
+    if (got.w != kScreenW || want.w != kScreenW) return "no picture";
+    int n = 0;
+    std::ostringstream first;
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x)
+            if (!(got.at(x, y) == want.at(x, y)) && !n++)
+                first << "(" << x << ", " << y << ") is " << got.at(x, y) << ", not " << want.at(x, y);
+    if (!n) return "";
+    return first.str() + "; " + std::to_string(n) + " pixels differ";
+}
+
+// The screen that the kit draws on a fresh machine with the shipped pattern
+// file and its palette, after `draw`: what the editor's screen must show
+// where the drawing steps are the same.
+template <class Draw>
+Image Drawn(Draw draw) {
+    gMachine.reset();
+    ResetInputServices();
+    ResetPatterns();
+    PoolReset(kDefaultPoolBytes);
+    GraphicsStart();
+    ClearTextScreen();
+    EXPECT_GT(LoadPatternFile(kPatterns.c_str()), 0);
+    ApplyPalette();
+    GraphicsShow();
+    BuildHalfWidthFont();
+    draw();
+    GrcgOff();
+    Image img;
+    img.w = kScreenW;
+    img.h = kScreenH;
+    img.rgb.resize(size_t(kScreenW) * kScreenH * 3);
+    ComposeScreen(gMachine, img.rgb.data());
+    ResetPatterns();
+    return img;
+}
+
+void Fill(int colour, int x1, int y1, int x2, int y2) {
+    GrcgSetColor(0xC0, colour);
+    FillBox(x1, y1, x2, y2);
+    GrcgOff();
+}
+
+// Text in colour 15 one pixel right and down, then in its colour.
+void Shadowed(int x, int y, const char* text, int colour) {
+    PutGraphicText(x + 1, y + 1, 16, text, 15);
+    PutGraphicText(x, y, 16, text, colour);
+}
+
+// The 16 colours of the shipped palette as the screen shows them.
+const std::array<Rgb, 16>& Colours() {
+    static std::array<Rgb, 16> colours;
+    static bool made = false;
+    if (!made) {
+        Image img = Drawn([] {
+            for (int c = 0; c < 16; ++c) Fill(c, c, 0, c, 0);
+        });
+        for (int c = 0; c < 16; ++c) colours[c] = img.at(c, 0);
+        made = true;
+    }
+    return colours;
+}
+
+// ---- Runs ------------------------------------------------------------------
+
+struct Result {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string Quoted(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+// One effect of a bank fixture: its comment lines (each starting with ';')
+// and its values.
+struct FixtureEffect {
+    std::vector<std::string> comments;
+    std::vector<int> values;
+};
+
+// A bank file: a five-line header, then each effect's comment lines, values
+// and ending 0.
+std::string BankText(const std::vector<FixtureEffect>& effects) {
+    std::string t = ";\r\n; a bank of the editor's tests\r\n;\r\n;\r\n;\r\n";
+    for (const FixtureEffect& e : effects) {
+        for (const std::string& c : e.comments) t += c + "\r\n";
+        for (int v : e.values) t += std::to_string(v) + "\r\n";
+        t += "0\r\n\r\n";
+    }
+    return t;
+}
+
+class EditorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(scratch_.ok());
+        dir_ = scratch_.path();
+        ASSERT_TRUE(fs::exists(kHost)) << kHost;
+        ASSERT_TRUE(fs::exists(kPatterns)) << kPatterns;
+    }
+
+    Result Run(const std::vector<std::string>& args, const std::string& script) {
+        WriteFile(dir_ / "script.txt", script);
+        std::string cmd = "cd " + Quoted(dir_.string()) + " && " + Quoted(kHost) + " --script script.txt";
+        for (const std::string& a : args) cmd += " " + Quoted(a);
+        cmd += " >out.txt 2>err.txt </dev/null";
+        int raw = std::system(cmd.c_str());
+        Result r;
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.out = ReadFile(dir_ / "out.txt");
+        r.err = ReadFile(dir_ / "err.txt");
+        return r;
+    }
+
+    void Bank(const std::string& name, const std::vector<FixtureEffect>& effects) {
+        WriteFile(dir_ / name, BankText(effects));
+    }
+    Image Shot(const std::string& name) { return ReadPng(dir_ / name); }
+    std::string Text(const std::string& name) { return ReadFile(dir_ / name); }
+
+    scratch::Dir scratch_{"jube-editor"};
+    fs::path dir_;
+};
+
+// ---- Outputs ---------------------------------------------------------------
+
+// The numbers of the flat JSON array that follows "key": in text.
+std::vector<int> ArrayAfter(const std::string& text, const std::string& key, size_t from = 0) {
+    std::vector<int> out;
+    size_t at = text.find("\"" + key + "\": [", from);
+    if (at == std::string::npos) return {-1};
+    const char* p = text.c_str() + text.find('[', at) + 1;
+    while (*p && *p != ']') {
+        char* end;
+        long v = std::strtol(p, &end, 10);
+        if (end == p) break;
+        out.push_back(int(v));
+        p = end;
+        while (*p == ',' || *p == ' ') ++p;
+    }
+    return out;
+}
+
+int NumberAfter(const std::string& text, const std::string& key) {
+    size_t at = text.find("\"" + key + "\": ");
+    if (at == std::string::npos) return -1;
+    return std::atoi(text.c_str() + at + key.size() + 4);
+}
+
+// The 32 slots of a --state file.
+std::vector<std::vector<int>> Slots(const std::string& state) {
+    std::vector<std::vector<int>> slots;
+    size_t at = state.find("\"slots\": [");
+    if (at == std::string::npos) return slots;
+    const char* p = state.c_str() + at + 10;
+    while (*p == '[') {
+        std::vector<int> s;
+        ++p;
+        while (*p && *p != ']') {
+            char* end;
+            long v = std::strtol(p, &end, 10);
+            if (end == p) break;
+            s.push_back(int(v));
+            p = end;
+            while (*p == ',' || *p == ' ') ++p;
+        }
+        slots.push_back(s);
+        ++p;
+        while (*p == ',' || *p == ' ') ++p;
+    }
+    return slots;
+}
+
+struct Beep {
+    uint64_t t = 0;  // microseconds
+    bool on = false;
+    int divisor = 0;
+};
+
+std::vector<Beep> BeeperLog(const std::string& text) {
+    std::vector<Beep> log;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        Beep b;
+        char what[8] = {};
+        if (std::sscanf(line.c_str(), "%lu %7s %d", &b.t, what, &b.divisor) < 2) continue;
+        b.on = std::strcmp(what, "on") == 0;
+        log.push_back(b);
+    }
+    return log;
+}
+
+std::vector<int> Divisors(const std::vector<Beep>& log) {
+    std::vector<int> d;
+    for (const Beep& b : log)
+        if (b.on) d.push_back(b.divisor);
+    return d;
+}
+
+// ---- Geometry of the screen --------------------------------------------------
+
+// A point of the graph: position p (1-255) and level L (1-175).
+int GraphX(int position) { return 2 * position + 123; }
+int GraphY(int level) { return 256 - level; }
+struct Point { int x, y; };
+
+// The main panel's records as drawn at (0, 44): what the first screen shows.
+struct PanelRecord {
+    int kind, x1, y1, x2, y2;
+    const char* label;
+    int colour;
+};
+const PanelRecord kPanel[] = {
+    {0, 24, 4, 56, 20, "mode", 9},  {6, 8, 22, 24, 38, "", 0},      {6, 32, 22, 48, 38, "", 1},
+    {6, 56, 22, 72, 38, "", 0},     {6, 8, 40, 24, 56, "", 2},      {6, 32, 40, 48, 56, "", 64},
+    {6, 56, 40, 72, 56, "", 65},    {0, 24, 60, 56, 76, "over", 9}, {6, 8, 78, 24, 94, "", 3},
+    {6, 32, 78, 48, 94, "", 4},     {6, 56, 78, 72, 94, "", 5},     {6, 8, 96, 24, 112, "", 6},
+    {6, 32, 96, 48, 112, "", 7},    {6, 56, 96, 72, 112, "", 8},    {0, 24, 116, 56, 132, "edit", 9},
+    {6, 8, 134, 24, 150, "", 9},    {6, 32, 134, 48, 150, "", 10},  {6, 56, 134, 72, 150, "", 11},
+    {0, 24, 154, 56, 170, "file", 9}, {6, 8, 172, 24, 188, "", 12}, {6, 32, 172, 48, 188, "", 13},
+    {6, 56, 172, 72, 188, "", 14},  {6, 8, 210, 24, 226, "", 28},   {6, 32, 210, 48, 226, "", 29},
+    {0, 24, 192, 56, 208, "misc", 9}, {3, 50, 29, 53, 30, "", 9},
+};
+
+// A script's click on the middle of panel record i.
+std::string ClickPanel(int i) {
+    const PanelRecord& r = kPanel[i];
+    return "click " + std::to_string((r.x1 + r.x2) / 2) + " " + std::to_string((r.y1 + r.y2) / 2 + 44) + "\n";
+}
+// A script's click in the graph at position p, level L.
+std::string ClickGraph(int position, int level) {
+    return "click " + std::to_string(GraphX(position)) + " " + std::to_string(GraphY(level)) + "\n";
+}
+
+// The fixed parts of the main screen around the graph, drawn with the kit:
+// the graph area, its axes and ticks, the limit lines, the "Dt" labels of
+// the value axis and the labels of the time axis.
+void DrawGraphAndScales() {
+    Fill(14, 84, 65, 639, 279);
+    Fill(0, 124, 80, 635, 256);
+    GrcgSetColor(0xC0, 1);
+    HLine(124, 635, 256);
+    VLine(124, 80, 256);
+    GrcgOff();
+    char label[16];
+    for (int i = 0; i <= 12; ++i) {
+        GrcgSetColor(0xC0, 1);
+        VLine(124 + 40 * i, 256, 259);
+        GrcgOff();
+        std::snprintf(label, sizeof label, "%3d", 20 * i);
+        PutGraphicText(110 + 40 * i, 260, 14, label, 9);
+    }
+    PutGraphicText(124, 65, 16, "Dt", 9);
+    for (int i = 0; i <= 11; ++i) {
+        GrcgSetColor(0xC0, 1);
+        HLine(120, 124, 80 + 16 * i);
+        GrcgOff();
+        std::snprintf(label, sizeof label, "%5d", 16 * (11 - i));
+        PutGraphicText(84, 72 + 16 * i, 14, label, 9);
+    }
+    Fill(0, 125, 81, 635, 255);
+    GrcgSetColor(0xC0, 14);
+    HLine(124, 635, 252);
+    HLine(124, 635, 97);
+    GrcgOff();
+}
+
+// The 32 effect boxes with their numbers, box `highlighted` under the marker.
+void DrawEffectBoxes(int highlighted) {
+    for (int i = 0; i < 32; ++i) PutPattern(124 + 16 * i, 48, 60);
+    for (int k = 1; k <= 9; ++k) PutPattern(112 + 16 * k, 48, 48 + k);
+    for (int k = 10; k <= 32; ++k) {
+        PutPattern(108 + 16 * k, 48, 48 + k / 10);
+        PutPattern(116 + 16 * k, 48, 48 + k % 10);
+    }
+    if (highlighted >= 0) PutPattern(124 + 16 * highlighted, 48, 61);
+}
+
+// The left panel with the selections at start: "Dt", line, stride 1, phase 1.
+void DrawPanel() {
+    Fill(1, 0, 44, 80, 276);
+    Fill(14, 2, 46, 78, 274);
+    GrcgSetColor(0xC0, 8);
+    HLine(2, 78, 46);
+    VLine(2, 46, 274);
+    GrcgSetColor(0xC0, 15);
+    HLine(3, 78, 274);
+    VLine(78, 47, 274);
+    GrcgOff();
+    for (const PanelRecord& r : kPanel) {
+        if (r.kind == 0) Shadowed(r.x1, r.y1 + 44, r.label, r.colour);
+        if (r.kind == 6) PutPattern(r.x1, r.y1 + 44, r.colour);
+        if (r.kind == 3) Fill(r.colour, r.x1, r.y1 + 44, r.x2, r.y2 + 44);
+    }
+    for (int i : {3, 1, 8, 11}) PutPattern(kPanel[i].x1, kPanel[i].y1 + 44, kPanel[i].colour + 16);
+}
+
+// The title bar, its bank title strip holding `title` (none when empty).
+void DrawTitleBar(const std::string& title) {
+    Fill(15, 0, 0, 638, 16);
+    Fill(8, 2, 2, 639, 18);
+    Fill(7, 1, 1, 638, 17);
+    // "JUBE:効果音エディタ"
+    Shadowed(16, 1, "JUBE:\x8c\xf8\x89\xca\x89\xb9\x83\x47\x83\x66\x83\x42\x83\x5e", 1);
+    if (!title.empty()) Shadowed(170, 1, title.c_str(), 9);
+}
+
+// The comment panel with these lines.
+void DrawCommentPanel(const std::vector<std::string>& lines) {
+    Fill(1, 2, 286, 639, 383);
+    Fill(15, 0, 284, 635, 381);
+    Fill(14, 4, 288, 631, 379);
+    for (size_t i = 0; i < lines.size(); ++i) Shadowed(8, 288 + 16 * int(i), lines[i].c_str(), 9);
+}
+
+}  // namespace
+
+// The first screen without a bank: as the reviewed golden screenshot shows
+// it, and exactly at the places whose drawing is fixed.
+TEST_F(EditorTest, TheFirstScreen) {
+    Result r = Run({"--limit", "40"}, "move 600 30\nwait 5\nshot first.png\n");
+    EXPECT_EQ(r.status, 124) << r.err;
+    Image shot = Shot("first.png");
+    ASSERT_EQ(shot.w, kScreenW);
+
+    fs::path golden = kGoldenDir / "first_screen.png";
+    if (std::getenv("JUBE_UPDATE_GOLDEN")) fs::copy_file(dir_ / "first.png", golden, fs::copy_options::overwrite_existing);
+    Image want = ReadPng(golden);
+    ASSERT_EQ(want.w, kScreenW) << golden;
+    EXPECT_EQ(Differences(shot, want, 0, 0, 639, 399), "") << "against " << golden;
+
+    const auto& c = Colours();
+    struct Place { int x, y, colour; const char* what; };
+    const Place places[] = {
+        {0, 0, 15, "title bar, light top-left edge"},     {638, 0, 15, "title bar, top edge"},
+        {0, 16, 15, "title bar, left edge"},              {639, 0, 14, "background right of the bar"},
+        {0, 17, 14, "background below the left edge"},    {1, 1, 7, "title bar face"},
+        {638, 17, 7, "title bar face"},                   {639, 18, 8, "title bar, grey bottom-right edge"},
+        {2, 18, 8, "title bar, bottom edge"},             {639, 2, 8, "title bar, right edge"},
+        {0, 44, 1, "panel rim"},                          {80, 276, 1, "panel rim"},
+        {1, 275, 1, "panel rim"},                         {80, 44, 1, "panel rim"},
+        {2, 46, 8, "panel, dark top-left edge"},          {78, 46, 8, "panel, dark top edge"},
+        {2, 274, 8, "panel, dark left edge"},             {3, 274, 15, "panel, light bottom edge"},
+        {78, 274, 15, "panel, light corner"},             {78, 47, 15, "panel, light right edge"},
+        {3, 47, 14, "panel face"},                        {77, 273, 14, "panel face"},
+        {124, 80, 1, "value axis"},                       {124, 256, 1, "axes' corner"},
+        {635, 256, 1, "time axis"},                       {635, 80, 0, "graph area"},
+        {125, 81, 0, "graph area"},                       {635, 255, 0, "graph area"},
+        {636, 150, 14, "background right of the graph"},  {124, 97, 14, "upper limit line"},
+        {635, 97, 14, "upper limit line"},                {124, 252, 14, "lower limit line"},
+        {635, 252, 14, "lower limit line"},               {0, 284, 15, "comment panel"},
+        {635, 381, 15, "comment panel"},                  {639, 383, 1, "comment panel's shadow"},
+        {636, 286, 1, "comment panel's shadow"},          {2, 383, 1, "comment panel's shadow"},
+        {1, 383, 14, "left of the shadow"},               {636, 285, 14, "above the shadow"},
+        {3, 287, 15, "comment panel's edge"},             {4, 288, 14, "comment panel's face"},
+        {631, 379, 14, "comment panel's face"},           {632, 380, 15, "comment panel's edge"},
+    };
+    for (const Place& p : places) EXPECT_EQ(shot.at(p.x, p.y), c[p.colour]) << p.what << " at " << p.x << ", " << p.y;
+    for (int x = 124; x <= 635; ++x) {
+        EXPECT_EQ(shot.at(x, 97), c[14]) << "the limit line of 32000 at x " << x;
+        EXPECT_EQ(shot.at(x, 252), c[14]) << "the limit line of 40 at x " << x;
+    }
+    int wrong = 0;
+    for (int y = 81; y <= 255; ++y)
+        for (int x = 125; x <= 635; ++x)
+            if (y != 97 && y != 252) wrong += !(shot.at(x, y) == c[0]);
+    EXPECT_EQ(wrong, 0) << "an empty graph";
+    wrong = 0;
+    for (int y = 1; y <= 16; ++y)
+        for (int x = 170; x <= 550; ++x) wrong += !(shot.at(x, y) == c[7]);
+    EXPECT_EQ(wrong, 0) << "without a bank the title strip is empty";
+    wrong = 0;
+    for (int y = 288; y <= 379; ++y)
+        for (int x = 4; x <= 631; ++x) wrong += !(shot.at(x, y) == c[14]);
+    EXPECT_EQ(wrong, 0) << "no comment lines";
+
+    Image drawn = Drawn([] {
+        Fill(14, 0, 0, 639, 399);
+        DrawTitleBar("");
+        DrawGraphAndScales();
+        DrawEffectBoxes(0);
+        DrawPanel();
+        DrawCommentPanel({});
+    });
+    EXPECT_EQ(Differences(shot, drawn, 0, 0, 553, 18), "") << "the title bar";
+    EXPECT_EQ(Differences(shot, drawn, 84, 65, 639, 279), "") << "the graph and its scales";
+    EXPECT_EQ(Differences(shot, drawn, 124, 48, 635, 63), "") << "the effect boxes, box 1 highlighted";
+    EXPECT_EQ(Differences(shot, drawn, 0, 44, 80, 276), "") << "the left panel";
+    EXPECT_EQ(Differences(shot, drawn, 0, 284, 639, 383), "") << "the comment panel";
+    Image unmarked = Drawn([] {
+        Fill(14, 0, 0, 639, 399);
+        DrawEffectBoxes(-1);
+    });
+    EXPECT_NE(Differences(shot, unmarked, 124, 48, 139, 63), "") << "box 1 shows no highlight";
+}
+
+// A bank named on the command line: its title, effect 1 drawn and its
+// comment lines shown; nothing sounds until a key is pressed.
+TEST_F(EditorTest, TheBankNamedOnTheCommandLineIsShownAndNotPlayed) {
+    Bank("TRIO.JUB", {{{"; first line", "; second line"}, {440, 880, 1000, 2000}}, {{}, {1500, 1500}}, {{}, {3000}}});
+    Result quiet = Run({"--limit", "60", "--beeper-log", "quiet.log", "TRIO.JUB"},
+                       "move 600 30\nwait 5\nshot loaded.png\nwait 20\n");
+    EXPECT_EQ(quiet.status, 124) << quiet.err;
+    EXPECT_EQ(Divisors(BeeperLog(Text("quiet.log"))), std::vector<int>{}) << "sounded before a key";
+    Result keyed = Run({"--limit", "60", "--beeper-log", "keyed.log", "TRIO.JUB"}, "wait 5\nkey 1\nwait 20\n");
+    EXPECT_EQ(keyed.status, 124) << keyed.err;
+    EXPECT_EQ(Divisors(BeeperLog(Text("keyed.log"))), (std::vector<int>{5585, 2792, 2457, 1228}));
+
+    Image shot = Shot("loaded.png");
+    ASSERT_EQ(shot.w, kScreenW);
+    std::string title = "[( 3):TRIO.JUB";
+    title += std::string(40 - 8, ' ') + "]";
+    Image drawn = Drawn([&] {
+        Fill(14, 0, 0, 639, 399);
+        DrawTitleBar(title);
+        DrawCommentPanel({"; first line", "; second line"});
+    });
+    EXPECT_EQ(Differences(shot, drawn, 0, 0, 553, 18), "") << "the title " << title;
+    EXPECT_EQ(Differences(shot, drawn, 0, 284, 639, 383), "") << "effect 1's comment lines";
+
+    // 440, 880, 1000, 2000 lie on levels 59, 75, 79 and 95, at x 126-132,
+    // after a flat stub from x 125.
+    const auto& c = Colours();
+    const Point points[] = {{125, 197}, {126, 197}, {128, 181}, {130, 177}, {132, 161}};
+    for (const Point& p : points) EXPECT_EQ(shot.at(p.x, p.y), c[7]) << p.x << ", " << p.y;
+    int beyond = 0, curve = 0;
+    for (int y = 81; y <= 255; ++y)
+        for (int x = 125; x <= 635; ++x)
+            if (shot.at(x, y) == c[7]) ++(x > 132 ? beyond : curve);
+    EXPECT_EQ(beyond, 0) << "the curve goes on after the last value";
+    EXPECT_GE(curve, 36) << "the lines between the points";
+    Image box = Drawn([] {
+        Fill(14, 0, 0, 639, 399);
+        DrawEffectBoxes(0);
+    });
+    EXPECT_EQ(Differences(shot, box, 124, 48, 635, 63), "") << "box 1 highlighted";
+}
+
+// Keys choose an effect and play it: '1'-'9', 'a'-'w' and 'A'-'W' choose
+// slots 0-31, space the current one again, the arrows the next and the
+// previous, wrapping at the bank's effect count. A key typed with SHIFT,
+// GRPH or CTRL held chooses nothing.
+TEST_F(EditorTest, KeysChooseAndPlayEffects) {
+    auto divisor = [](int slot) { return 2457600 / (1000 + 100 * slot); };
+    std::vector<FixtureEffect> all;
+    for (int s = 0; s < 32; ++s) all.push_back({{}, {1000 + 100 * s}});
+    Bank("ALL.JUB", all);
+    std::string script = "wait 3\n";
+    std::vector<int> want;
+    auto type = [&](const std::string& key, int slot) {
+        script += "key " + key + "\nwait 3\n";
+        if (slot >= 0) want.push_back(divisor(slot));
+    };
+    for (int k = 0; k < 9; ++k) type(std::string(1, char('1' + k)), k);
+    for (int k = 0; k < 23; ++k) type(std::string(1, char('a' + k)), 9 + k);
+    for (int k = 0; k < 23; ++k) type(std::string(1, char('A' + k)), 9 + k);
+    type("5", 4);
+    type("SPACE", 4);
+    type("w", 31);
+    type("RIGHT", 0);
+    type("LEFT", 31);
+    type("LEFT", 30);
+    for (const char* none : {"a shift", "A shift", "s ctrl", "LEFT shift", "RIGHT ctrl", "LEFT grph", "1 grph", "x", "0"})
+        type(none, -1);
+    Result r = Run({"--beeper-log", "keys.log", "--state", "keys.json", "--limit", "600", "ALL.JUB"}, script);
+    EXPECT_EQ(r.status, 124) << r.err;
+    std::vector<Beep> log = BeeperLog(Text("keys.log"));
+    EXPECT_EQ(Divisors(log), want);
+    for (size_t i = 0; i + 1 < log.size(); i += 2) {
+        EXPECT_TRUE(log[i].on && !log[i + 1].on) << "each one-value effect sounds once, then stops: line " << i;
+    }
+    EXPECT_EQ(NumberAfter(Text("keys.json"), "currentEffect"), 30);
+
+    // In a bank of three the arrows wrap at 3, also from a slot beyond it;
+    // slots beyond it are chosen by key and are silent.
+    Bank("TRIO.JUB", {{{}, {1000}}, {{}, {1100}}, {{}, {1200}}});
+    Result trio = Run({"--beeper-log", "trio.log", "--state", "trio.json", "--limit", "200", "TRIO.JUB"},
+                      "wait 3\nkey RIGHT\nwait 3\nkey RIGHT\nwait 3\nkey RIGHT\nwait 3\nkey LEFT\nwait 3\nkey LEFT\n"
+                      "wait 3\nkey LEFT\nwait 3\nkey LEFT\nwait 3\nkey 9\nwait 3\nkey RIGHT\nwait 3\nkey 9\nwait 3\n"
+                      "key LEFT\nwait 3\n");
+    EXPECT_EQ(trio.status, 124) << trio.err;
+    EXPECT_EQ(Divisors(BeeperLog(Text("trio.log"))),
+              (std::vector<int>{divisor(1), divisor(2), divisor(0), divisor(2), divisor(1), divisor(0), divisor(2),
+                                divisor(0)}));
+    EXPECT_EQ(NumberAfter(Text("trio.json"), "currentEffect"), 7);
+
+    // With no effect at all the left arrow stays on slot 0.
+    Result empty = Run({"--state", "empty.json", "--limit", "100", "--shot", "empty.png"}, "wait 3\nkey LEFT\nwait 3\nkey LEFT\nwait 3\n");
+    EXPECT_EQ(empty.status, 124) << empty.err;
+    EXPECT_EQ(NumberAfter(Text("empty.json"), "currentEffect"), 0);
+    EXPECT_EQ(NumberAfter(Text("empty.json"), "effectCount"), 0);
+}
+
+// The samples of a mono 16-bit WAV file.
+std::vector<int16_t> WavSamples(const std::string& wav) {
+    std::vector<int16_t> s;
+    for (size_t i = 44; i + 1 < wav.size(); i += 2) s.push_back(int16_t(uint8_t(wav[i]) | uint8_t(wav[i + 1]) << 8));
+    return s;
+}
+
+// The frequency 200-12000 Hz (in steps of 10) at which the samples between
+// the two times (microseconds) have the most power, under a Hann window.
+double StrongestTone(const std::vector<int16_t>& samples, uint64_t fromUs, uint64_t toUs) {
+    size_t a = size_t(fromUs * 48000 / 1000000), b = std::min(samples.size(), size_t(toUs * 48000 / 1000000));
+    double best = 0, bestPower = -1;
+    for (double f = 200; f <= 12000; f += 10) {
+        double re = 0, im = 0;
+        for (size_t i = a; i < b; ++i) {
+            double w = 0.5 - 0.5 * std::cos(2 * M_PI * double(i - a) / double(b - a));
+            re += w * samples[i] * std::cos(2 * M_PI * f * double(i) / 48000);
+            im += w * samples[i] * std::sin(2 * M_PI * f * double(i) / 48000);
+        }
+        if (re * re + im * im > bestPower) bestPower = re * re + im * im, best = f;
+    }
+    return best;
+}
+
+// An effect of 2000, 1000, 500 and 250 Hz chosen by key sounds with the
+// tone counter's divisors of the machine's clock, each value for 4 timer
+// ticks but the one set at tick count 16 of twenty, which sounds 8; then the
+// beeper goes off. The 2000 Hz value sounds at its tone in the WAV.
+TEST_F(EditorTest, AnEffectSoundsItsValuesInTheTimersRotation) {
+    struct Case { const char* clock; std::vector<int> divisors; double tickUs; };
+    const Case cases[] = {
+        {"10", {1228, 2457, 4915, 9830}, 2458 * 1e6 / 2457600},
+        {"8", {998, 1996, 3993, 7987}, 1996 * 1e6 / 1996800},
+    };
+    Bank("TONES.JUB", {{{}, {2000, 1000, 500, 250}}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("clock ") + c.clock);
+        Result r = Run({"--clock", c.clock, "--beeper-log", "tones.log", "--wav", "tones.wav", "--limit", "120", "TONES.JUB"},
+                       "wait 3\nkey 1\nwait 7\nkey 1\nwait 5\nkey SPACE\nwait 9\nkey 1\nwait 4\nkey 1\nwait 6\n");
+        EXPECT_EQ(r.status, 124) << r.err;
+        std::vector<Beep> log = BeeperLog(Text("tones.log"));
+        ASSERT_EQ(log.size(), 25u) << Text("tones.log");
+        std::vector<int16_t> samples = WavSamples(Text("tones.wav"));
+        std::vector<int> ticksAt;  // every step, in ticks from the first
+        std::set<int> rotations;
+        for (int play = 0; play < 5; ++play) {
+            const Beep* p = &log[5 * play];
+            std::vector<int> ticks;
+            for (int i = 0; i < 4; ++i) {
+                EXPECT_TRUE(p[i].on) << play;
+                EXPECT_EQ(p[i].divisor, c.divisors[i]) << play;
+                double d = double(p[i + 1].t - p[i].t);
+                int n = int(std::lround(d / c.tickUs));
+                EXPECT_NEAR(d, n * c.tickUs, 2.0) << "play " << play << " value " << i;
+                ticks.push_back(n);
+            }
+            EXPECT_FALSE(p[4].on) << play;
+            std::vector<int> sorted = ticks;
+            std::sort(sorted.begin(), sorted.end());
+            EXPECT_EQ(sorted, (std::vector<int>{4, 4, 4, 8})) << "play " << play;
+            rotations.insert(int(std::find(ticks.begin(), ticks.end(), 8) - ticks.begin()));
+            for (int i = 0; i <= 4; ++i) ticksAt.push_back(int(std::lround(double(p[i].t - log[0].t) / c.tickUs)));
+            double tone = StrongestTone(samples, p[0].t + 1000, p[1].t + 250);
+            EXPECT_NEAR(tone, 2457600.0 / 1228, 120) << "play " << play;
+        }
+        // Steps come every 4 ticks, at four of the five counts of each
+        // twenty; the 8-tick value always ends at the same count.
+        std::set<int> counts;
+        for (int n : ticksAt) {
+            EXPECT_EQ(n % 4, 0) << n;
+            counts.insert(((n % 20) + 20) % 20);
+        }
+        EXPECT_EQ(counts.size(), 4u);
+        EXPECT_GE(rotations.size(), 2u) << "the plays all began at the same count; the script should vary them";
+    }
+}
+
+// The level scale: four bits of mantissa over the powers of two.
+uint16_t ValueOf(int level) {
+    long v = long(16 + level % 16) << (level / 16 + 1);
+    return uint16_t(std::clamp(v, 40L, 32000L));
+}
+int LevelOf(uint16_t v) {
+    v = std::clamp<uint16_t>(v, 40, 32000);
+    int p = 15;
+    while (!(v >> p)) --p;
+    return 16 * (p - 5) + ((v >> (p - 4)) & 15);
+}
+
+// The sine over a stroke from level b at index 0 to level d at index diff,
+// as the drawing steps give it on the "Dt" scale.
+std::vector<int> SineStroke(int b, int d, int diff) {
+    std::vector<int> out;
+    int sgn = b <= d ? 1 : -1, lo = std::min(b, d), hi = std::max(b, d);
+    int half = (hi - lo) / 2, mid = lo + half;
+    for (int k = 0; k <= diff; ++k) {
+        int t = k * 255 / diff;
+        int w = int(std::lround(256 * std::sin(2 * M_PI * t / 256)));
+        out.push_back(ValueOf(mid + sgn * ((w * half) >> 8)));
+    }
+    return out;
+}
+
+// Two presses in the graph rewrite the effect from the first to the second
+// with the panel's scale, shape, stride and phase; the effect's slot and the
+// edit buffer hold exactly the values, and the graph shows them.
+TEST_F(EditorTest, TwoPressesInTheGraphDrawAStroke) {
+    struct Case {
+        const char* name;
+        std::vector<int> effect;  // effect 1 before
+        std::string panel;        // panel clicks before the stroke
+        int from[2], to[2];       // position and level of the two presses
+        std::vector<int> want;
+    };
+    const std::vector<int> nine(9, 1000);
+    const Case cases[] = {
+        {"line on the Dt scale", {}, "", {1, 100}, {5, 60}, {2560, 1664, 1024, 704, 448}},
+        {"line on the Hz scale", {}, ClickPanel(2), {1, 100}, {5, 60}, {2560, 2032, 1504, 976, 448}},
+        {"sine over 200 positions", {}, ClickPanel(5), {1, 60}, {200, 140}, SineStroke(60, 140, 199)},
+        {"stride 3, phase 2 over positions 1-9", nine, ClickPanel(10) + ClickPanel(12), {1, 100}, {9, 20},
+         {1000, 1664, 1000, 1000, 448, 1000, 1000, 120, 1000}},
+        {"stride 3, phase 2 past the end", nine, ClickPanel(10) + ClickPanel(12), {1, 100}, {12, 20},
+         {1000, 1856, 1000, 1000, 736, 1000, 1000, 288, 1000, 152, 112, 80}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bank("ONE.JUB", {{{}, c.effect}});
+        std::string script = "wait 3\n" + c.panel + ClickGraph(c.from[0], c.from[1]) + "wait 2\n" +
+                             ClickGraph(c.to[0], c.to[1]) + "wait 2\nmove 600 30\nwait 3\nshot stroke.png\n";
+        Result r = Run({"--state", "stroke.json", "--beeper-log", "stroke.log", "--limit", "200", "ONE.JUB"}, script);
+        EXPECT_EQ(r.status, 124) << r.err;
+        std::string state = Text("stroke.json");
+        std::vector<std::vector<int>> slots = Slots(state);
+        ASSERT_EQ(slots.size(), 32u) << state;
+        EXPECT_EQ(slots[0], c.want);
+        EXPECT_EQ(ArrayAfter(state, "editBuffer"), c.want);
+        EXPECT_EQ(Divisors(BeeperLog(Text("stroke.log"))), std::vector<int>{}) << "a stroke plays nothing";
+        Image shot = Shot("stroke.png");
+        ASSERT_EQ(shot.w, kScreenW);
+        for (size_t i = 0; i < c.want.size(); ++i) {
+            int x = 126 + 2 * int(i), y = 256 - LevelOf(uint16_t(c.want[i]));
+            EXPECT_EQ(shot.at(x, y), Colours()[7]) << "value " << i + 1 << " not drawn at " << x << ", " << y;
+        }
+    }
+}
