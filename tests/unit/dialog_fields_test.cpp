@@ -1,0 +1,236 @@
+// The dialogs' pieces on the machine: the two graph markers, the preview of
+// another effect, and a dialog whose window cannot be opened.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "bank/effect_bank.h"
+#include "core/main_loop.h"
+#include "core/pointer.h"
+#include "core/window.h"
+#include "editor/dialog_fields.h"
+#include "editor/dialogs.h"
+#include "editor/graph.h"
+#include "editor/main_screen.h"
+#include "kit.h"
+#include "kit_host.h"
+#include "machine.h"
+#include "tests/pictures.h"
+
+namespace {
+
+using pictures::PixelAt;
+using Planes = std::vector<uint8_t>;
+
+Planes Snapshot() {
+    Planes v;
+    for (int p = 0; p < 4; ++p)
+        v.insert(v.end(), gMachine.gvram.drawn(p), gMachine.gvram.drawn(p) + GraphicsMemory::kPlaneSize);
+    return v;
+}
+
+// The colours of row y from x1 to x2.
+std::vector<int> Row(int y, int x1, int x2) {
+    std::vector<int> v;
+    for (int x = x1; x <= x2; ++x) v.push_back(PixelAt(x, y));
+    return v;
+}
+
+// A host on the virtual clock that runs a callback at each idle poll.
+struct TestHost : KitHost {
+    std::function<void(int)> onIdle;
+    int idles = 0;
+    void Idle() override {
+        ++idles;
+        if (onIdle) onIdle(idles);
+        if (idles > 1000) QuitRequest = 1;  // a test that waits for nothing ends
+        RunToNextRetrace();
+    }
+    void WaitRetrace() override { RunToNextRetrace(); }
+};
+
+class DialogFields : public ::testing::Test {
+protected:
+    TestHost host;
+    void SetUp() override {
+        gMachine.reset();
+        ResetInputServices();
+        ResetPatterns();
+        PoolReset(kDefaultPoolBytes);
+        GraphicsStart();
+        ASSERT_EQ(LoadPatternFile(JUBE_BUILD_DIR "/jube.BFT"), 82);
+        ResetMainScreenState();
+        ResetPointerState();
+        ResetPanelState();
+        ResetGraphState();
+        MarkerSlot = int16_t(CreateSpriteSlot(61));
+        BuildEffectBoxTable();
+        std::memset(&Bank, 0, sizeof Bank);
+        Bank.CommentBuffer = static_cast<char*>(SegmentPointer(MemAlloc(kCommentStoreSize)));
+        ASSERT_NE(Bank.CommentBuffer, nullptr);
+        std::memset(Bank.CommentBuffer, 0, kCommentStoreSize);
+        QuitRequest = 0;
+        CloseRequest = 0;
+        SetKitHost(&host);
+        ForgetMarks();
+        DrawMainScreen();
+        // The pointer stays away from the graph and the dialogs, hidden.
+        MouseX = 600;
+        MouseY = 390;
+        MouseButtons = 0;
+        PollEvent();
+        HidePointer();
+    }
+    void TearDown() override {
+        SetKitHost(nullptr);
+        EXPECT_EQ(gMachine.grcg.mode, 0) << "the charger was left on";
+        QuitRequest = 0;
+        CloseRequest = 0;
+        ForgetMarks();
+        ResetWindows();
+        ResetPatterns();
+        ResetPointerState();
+        std::memset(&Bank, 0, sizeof Bank);
+    }
+    static void SetSlot(int slot, const std::vector<uint16_t>& values) {
+        std::memset(Bank.slots[slot], 0, sizeof(Effect));
+        std::copy(values.begin(), values.end(), Bank.slots[slot]);
+    }
+};
+
+// Row 150 of the graph: black, so an inverted column shows its planes.
+constexpr int kY = 150;
+
+TEST_F(DialogFields, RangeMarkerInvertsPlanesZeroAndTwoOverItsIndices) {
+    MarkRange(3, 5);
+    EXPECT_EQ(Row(kY, 131, 138), (std::vector<int>{0, 5, 5, 5, 5, 5, 5, 0}));
+    for (int y : {80, 81, 255, 256}) EXPECT_EQ(PixelAt(132, y), y == 80 ? 0 : y == 256 ? 1 : 5) << "y " << y;
+    // Moving it puts the old columns back.
+    MarkRange(10, 10);
+    EXPECT_EQ(Row(kY, 131, 138), std::vector<int>(8, 0));
+    EXPECT_EQ(Row(kY, 145, 148), (std::vector<int>{0, 5, 5, 0}));
+}
+
+TEST_F(DialogFields, PointMarkerInvertsPlanesZeroAndOneBesideTheRange) {
+    MarkRange(0, 9);
+    MarkRange(9, -1);
+    EXPECT_EQ(Row(kY, 142, 147), (std::vector<int>{5, 5, 6, 6, 0, 0})) << "the point over the range's last index";
+    MarkRange(20, -1);
+    EXPECT_EQ(Row(kY, 142, 147), (std::vector<int>{5, 5, 5, 5, 0, 0}));
+    EXPECT_EQ(Row(kY, 165, 168), (std::vector<int>{0, 3, 3, 0}));
+}
+
+// The corners are 126 + 2s and 127 + 2e in either order: with s above e the
+// marker runs from e's right pixel to s's left one.
+TEST_F(DialogFields, RangeWithSAboveESpansFromEToS) {
+    MarkRange(8, 6);
+    EXPECT_EQ(Row(kY, 137, 144), (std::vector<int>{0, 0, 5, 5, 5, 5, 0, 0}));
+    MarkRange(1, 2);  // and it goes again as it came
+    EXPECT_EQ(Row(kY, 137, 144), std::vector<int>(8, 0));
+}
+
+// Index 255 lies beyond the graph's last column (635): a mark there is clipped.
+TEST_F(DialogFields, MarkersStayInsideTheGraph) {
+    const Planes clean = Snapshot();
+    MarkRange(255, -1);
+    EXPECT_TRUE(Snapshot() == clean) << "a point past the graph draws nothing";
+    MarkRange(254, -1);
+    EXPECT_EQ(Row(kY, 633, 639), (std::vector<int>{0, 3, 3, 14, 14, 14, 14}));
+    MarkRange(255, -1);
+    EXPECT_TRUE(Snapshot() == clean) << "and moving there removes the old point";
+    MarkRange(250, 255);
+    EXPECT_EQ(Row(kY, 625, 639), (std::vector<int>{0, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 14, 14, 14, 14}));
+    MarkRange(0, 0);
+    EXPECT_EQ(Row(kY, 625, 639), (std::vector<int>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 14, 14, 14, 14}));
+}
+
+TEST_F(DialogFields, ForgottenMarksAreNotInvertedAgain) {
+    MarkRange(3, 5);
+    MarkRange(7, -1);
+    ForgetMarks();
+    DrawGraph(Bank.slots[0]);
+    MarkRange(20, 21);
+    MarkRange(30, -1);
+    EXPECT_EQ(Row(kY, 132, 141), std::vector<int>(10, 0)) << "the old places stay as the repaint left them";
+    EXPECT_EQ(PixelAt(166, kY), 5);
+    EXPECT_EQ(PixelAt(186, kY), 3);
+}
+
+TEST_F(DialogFields, PreviewOfAnotherEffectMakesItCurrentAndMarksOnlyIt) {
+    SetSlot(0, {1000, 1000, 1000});
+    SetSlot(4, {2000, 2000});
+    std::memcpy(Bank.editBuffer, Bank.slots[0], sizeof(Effect));
+    ShowEffect(0);
+    ShowRangeOnGraph(0, 0, 2);
+    ShowRangeOnGraph(4, 1, 1);
+    EXPECT_EQ(Bank.currentEffect, 4);
+    EXPECT_EQ(HighlightedBox, 4);
+    EXPECT_EQ(Bank.editBuffer[0], 1000) << "the edit buffer waits for the dialog's end";
+    // The graph shows effect 5 with the range marker on index 1 only.
+    EXPECT_EQ(Row(kY, 125, 132), (std::vector<int>{0, 0, 0, 5, 5, 0, 0, 0}));
+    const int y2000 = 256 - LevelOfValue(2000);
+    EXPECT_EQ(PixelAt(126, y2000), 7);
+    EXPECT_EQ(PixelAt(128, y2000), 7 ^ 5);
+    EXPECT_EQ(PixelAt(126, 256 - LevelOfValue(1000)), 0);
+    // The same effect again only moves the marker.
+    ShowRangeOnGraph(4, 0, 0);
+    EXPECT_EQ(Row(kY, 125, 132), (std::vector<int>{0, 5, 5, 0, 0, 0, 0, 0}));
+}
+
+// "ウィンドウがオープンできません。"
+const char kOpenFailed[] =
+    "\x83\x45\x83\x42\x83\x93\x83\x68\x83\x45\x82\xaa\x83\x49\x81\x5b\x83\x76\x83\x93\x82\xc5"
+    "\x82\xab\x82\xdc\x82\xb9\x82\xf1\x81\x42";
+
+// With no room for the window, each dialog says so on row 24 until the next
+// event, then clears the message; nothing else changes.
+TEST_F(DialogFields, ADialogWithNoRoomForItsWindowSaysSoUntilTheNextEvent) {
+    const std::function<void()> dialogs[] = {CopyDialog, [] { DeleteReverseDialog(1); },
+                                             [] { DeleteReverseDialog(2); }, NumberInputDialog};
+    SetSlot(0, {100, 200, 300});
+    std::memcpy(Bank.editBuffer, Bank.slots[0], sizeof(Effect));
+    std::memcpy(Bank.undoBuffer, Bank.slots[0], sizeof(Effect));
+    ClearTextScreen();
+    const TextMemory blank = [] {
+        PutText(4, 24, "                                   ", 1);  // 35 spaces
+        TextMemory t = gMachine.tvram;
+        ClearTextScreen();
+        return t;
+    }();
+    std::vector<uint16_t> fillers;  // the pool is left with less than a window's screen
+    while (MemLargestFree() * 16u > 1024) fillers.push_back(MemAllocLong(uint32_t(MemLargestFree()) * 16));
+    int x = 600;
+    for (const auto& dialog : dialogs) {
+        const Planes before = Snapshot();
+        const EffectBank bank = Bank;
+        TextMemory shown{};
+        int askedAt = 0;
+        host.idles = 0;
+        host.onIdle = [&](int n) {
+            if (n == 5) {  // a movement of the pointer acknowledges the message
+                shown = gMachine.tvram;
+                askedAt = n;
+                MouseX = int16_t(++x);
+            }
+        };
+        dialog();
+        ASSERT_EQ(askedAt, 5) << "the dialog did not wait for the acknowledgement";
+        EXPECT_EQ(QuitRequest, 0);
+        const TextMemory after = gMachine.tvram;
+        ClearTextScreen();
+        PutText(4, 24, kOpenFailed, 1);
+        EXPECT_EQ(std::memcmp(shown.code, gMachine.tvram.code, sizeof shown.code), 0) << "the message on row 24";
+        EXPECT_EQ(std::memcmp(shown.attr, gMachine.tvram.attr, sizeof shown.attr), 0);
+        EXPECT_EQ(std::memcmp(after.code, blank.code, sizeof blank.code), 0) << "spaces over the message";
+        ClearTextScreen();
+        EXPECT_TRUE(Snapshot() == before);
+        EXPECT_EQ(std::memcmp(&bank, &Bank, sizeof Bank), 0) << "the bank is as it was";
+        EXPECT_EQ(OpenWindowCount(), 0);
+    }
+    for (uint16_t f : fillers) MemFree(f);
+}
+
+}  // namespace
