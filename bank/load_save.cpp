@@ -8,6 +8,8 @@
 #include "bank/effect_bank.h"
 #include "core/change_extension.h"
 #include "core/pointer.h"
+#include "editor/graph.h"
+#include "editor/main_screen.h"
 #include "kit.h"
 
 namespace {
@@ -153,8 +155,12 @@ int LoadBankFile(const char* name) {
 
 int LoadBank(const char* name) {
     int result = LoadBankFile(name);
-    if (result == 0) ShowCountAndName(name);
-    return result;
+    if (result != 0) return result;
+    ShowCountAndName(name);
+    // Effect 1 becomes current and is shown; it is not played.
+    ShowComment(1);
+    ShowEffect(0);
+    return 0;
 }
 
 // Creates name and writes the bank into it through the kit's file buffer:

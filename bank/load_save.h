@@ -3,7 +3,8 @@
 // file kept as a backup (extension BAK).
 
 // 0 loaded; 1 the file does not exist; 3 it cannot be opened; 4 it cannot be
-// read into the bank. Paints the bank title when loaded.
+// read into the bank. When loaded, paints the bank title and shows effect 1
+// with its comment lines, current and not played.
 int LoadBank(const char* name);
 // 0 saved; 1 an old backup cannot be deleted; 2 the file cannot be given the
 // backup name; 3 the file cannot be created; 11-14 a write failed. Paints
