@@ -9,6 +9,7 @@
 
 #include "bank/effect_bank.h"
 #include "bank/load_save.h"
+#include "args.h"
 #include "bank_json.h"
 #include "machine.h"
 #include "kit.h"
@@ -28,7 +29,7 @@ int Usage() {
 
 // The bank name as the editor spells it: Shift-JIS, at most 127 bytes.
 bool EditorName(const char* word, std::string& sjis) {
-    if (!Utf8ToSjis(word, sjis)) {
+    if (!WordToSjis(word, sjis)) {
         std::fprintf(stderr, "jubetool: %s: the name has no Shift-JIS form\n", word);
         return false;
     }
