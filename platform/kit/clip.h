@@ -1,5 +1,5 @@
 #pragma once
-// Clipping and plane writes shared by the kit's drawing services.
+// Clipping and the screen accesses shared by the kit's drawing services.
 #include <cstdint>
 
 #include "kit.h"
@@ -33,11 +33,38 @@ inline uint8_t SpanMask(int col, int xa, int xb) {
     return uint8_t((0xFFu >> (lo - left)) & (0xFFu << (7 - (hi - left))));
 }
 
-// The pixels under `mask` at byte offset `off` of the drawn page take the
-// colour's bit in every plane (the charger is not involved).
-inline void PutColourBits(int off, uint8_t mask, int colour) {
+// The CPU's byte accesses to plane p of the drawn page: through the graphic
+// charger as it is programmed, as every drawing service writes the screen.
+inline uint8_t ScreenRead(int p, int off) { return gMachine.gvram.cpu_read(gMachine.grcg, p, off); }
+inline void ScreenWrite(int p, int off, uint8_t d) { gMachine.gvram.cpu_write(gMachine.grcg, p, off, d); }
+
+// The byte columns of pixels x1..x2 (x1 <= x2) of a line as a drawing loop
+// walks them, left to right: the first byte under its mask, whole bytes
+// (first + 1 .. last - 1), the last byte under its mask. A span within one
+// byte has first == last and both edges in firstMask.
+struct RowSpan {
+    int first, last;
+    uint8_t firstMask, lastMask;
+};
+inline RowSpan SpanOf(int x1, int x2) {
+    RowSpan s{x1 >> 3, x2 >> 3, uint8_t(0xFFu >> (x1 & 7)), uint8_t(0xFFu << (7 - (x2 & 7)))};
+    if (s.first == s.last) s.firstMask &= s.lastMask;
+    return s;
+}
+
+// The pixels under `mask` at byte offset `off` take their bits from the four
+// plane bytes: each plane read, merged and written back in turn, the way
+// patterns and text are drawn with the charger off.
+inline void PutPlaneBits(int off, uint8_t mask, const uint8_t planes[4]) {
     for (int p = 0; p < 4; ++p) {
-        uint8_t& b = gMachine.gvram.drawn(p)[off];
-        b = (colour >> p & 1) ? uint8_t(b | mask) : uint8_t(b & ~mask);
+        uint8_t b = ScreenRead(p, off);
+        ScreenWrite(p, off, uint8_t((b & ~mask) | (planes[p] & mask)));
     }
+}
+
+// The same in one colour.
+inline void PutColourBits(int off, uint8_t mask, int colour) {
+    const uint8_t planes[4] = {uint8_t(colour & 1 ? 0xFF : 0), uint8_t(colour & 2 ? 0xFF : 0),
+                               uint8_t(colour & 4 ? 0xFF : 0), uint8_t(colour & 8 ? 0xFF : 0)};
+    PutPlaneBits(off, mask, planes);
 }

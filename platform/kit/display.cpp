@@ -27,8 +27,10 @@ const uint8_t kDefaultPalette[16][3] = {
 // for the expanded memory board).
 std::vector<uint8_t> gEmsPages[2];
 
+// Fills and lines write the pixel mask into plane 0's address: with the
+// charger on in its colour the pixels take that colour in every plane.
 void ByteWrite(int col, int y, uint8_t mask) {
-    if (mask) gMachine.grcg.cpu_write(gMachine.gvram, 0, y * kCols + col, mask);
+    if (mask) ScreenWrite(0, y * kCols + col, mask);
 }
 
 void Plot(int x, int y, const ClipBox& c) {
@@ -116,8 +118,13 @@ void GrcgOff() { outp(0x7C, 0); }
 void FillBox(int x1, int y1, int x2, int y2) {
     ClipBox b = ClipToView(x1, y1, x2, y2);
     if (b.empty()) return;
-    for (int y = b.y1; y <= b.y2; ++y)
-        for (int col = b.x1 >> 3; col <= b.x2 >> 3; ++col) ByteWrite(col, y, SpanMask(col, b.x1, b.x2));
+    const RowSpan s = SpanOf(b.x1, b.x2);
+    for (int y = b.y1; y <= b.y2; ++y) {
+        ByteWrite(s.first, y, s.firstMask);
+        if (s.last == s.first) continue;
+        gMachine.gvram.cpu_write_run(gMachine.grcg, 0, y * kCols + s.first + 1, s.last - s.first - 1, 0xFF);
+        ByteWrite(s.last, y, s.lastMask);
+    }
 }
 
 void HLine(int x1, int x2, int y) { FillBox(x1, y, x2, y); }
@@ -140,11 +147,19 @@ void Line(int x1, int y1, int x2, int y2) {
 void InvertBox(int x1, int y1, int x2, int y2, int planeMask) {
     ClipBox b = ClipToView(x1, y1, x2, y2);
     if (b.empty()) return;
+    // Each plane's bytes read, flipped under the span and written back.
+    const RowSpan s = SpanOf(b.x1, b.x2);
+    auto flip = [](int p, int off, uint8_t mask) { ScreenWrite(p, off, uint8_t(ScreenRead(p, off) ^ mask)); };
     for (int p = 0; p < 4; ++p) {
         if (!(planeMask >> p & 1)) continue;
-        uint8_t* plane = gMachine.gvram.drawn(p);
-        for (int y = b.y1; y <= b.y2; ++y)
-            for (int col = b.x1 >> 3; col <= b.x2 >> 3; ++col) plane[y * kCols + col] ^= SpanMask(col, b.x1, b.x2);
+        for (int y = b.y1; y <= b.y2; ++y) {
+            const int off = y * kCols;
+            flip(p, off + s.first, s.firstMask);
+            if (s.last == s.first) continue;
+            gMachine.gvram.cpu_modify_run(gMachine.grcg, p, off + s.first + 1, s.last - s.first - 1,
+                                          [](uint8_t v) { return uint8_t(~v); });
+            flip(p, off + s.last, s.lastMask);
+        }
     }
 }
 
@@ -156,6 +171,8 @@ void SetViewRect(int x1, int y1, int x2, int y2) {
 // Buffer layout: plane 0 first; in each plane the lines from the top, each
 // line's columns from the left, (col2 - col1 + 1) bytes a line. Parts of the
 // block off the screen keep their place in the buffer and are not copied.
+// The copies are CPU reads and writes plane by plane: meant for the charger
+// off, as are InvertBox, patterns and text.
 namespace {
 template <typename Copy>
 void ForEachBlockByte(int col1, int line1, int col2, int line2, Copy copy) {
@@ -168,7 +185,7 @@ void ForEachBlockByte(int col1, int line1, int col2, int line2, Copy copy) {
             for (int c = 0; c < cols; ++c) {
                 int x = col1 + c;
                 if (x < 0 || x >= kCols) continue;
-                copy(gMachine.gvram.drawn(p)[y * kCols + x], (p * lines + l) * cols + c);
+                copy(p, y * kCols + x, (p * lines + l) * cols + c);
             }
         }
 }
@@ -176,10 +193,10 @@ void ForEachBlockByte(int col1, int line1, int col2, int line2, Copy copy) {
 
 void SaveBlock(int col1, int line1, int col2, int line2, void* buffer) {
     uint8_t* buf = static_cast<uint8_t*>(buffer);
-    ForEachBlockByte(col1, line1, col2, line2, [buf](uint8_t& screen, int i) { buf[i] = screen; });
+    ForEachBlockByte(col1, line1, col2, line2, [buf](int p, int off, int i) { buf[i] = ScreenRead(p, off); });
 }
 
 void RestoreBlock(int col1, int line1, int col2, int line2, const void* buffer) {
     const uint8_t* buf = static_cast<const uint8_t*>(buffer);
-    ForEachBlockByte(col1, line1, col2, line2, [buf](uint8_t& screen, int i) { screen = buf[i]; });
+    ForEachBlockByte(col1, line1, col2, line2, [buf](int p, int off, int i) { ScreenWrite(p, off, buf[i]); });
 }

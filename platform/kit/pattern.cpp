@@ -78,14 +78,9 @@ void ForEachByte(const Pattern& p, int x, int y, const ClipBox& c, Fn fn) {
     }
 }
 
+// Opaque pixels take the pattern's colours, written plane by plane.
 void Draw(const Pattern& p, int x, int y, const ClipBox& c) {
-    GraphicsMemory& g = gMachine.gvram;
-    ForEachByte(p, x, y, c, [&](int off, uint8_t m, const uint8_t* planes, int) {
-        for (int q = 0; q < 4; ++q) {
-            uint8_t& b = g.drawn(q)[off];
-            b = uint8_t((b & ~m) | (planes[q] & m));
-        }
-    });
+    ForEachByte(p, x, y, c, [](int off, uint8_t m, const uint8_t* planes, int) { PutPlaneBits(off, m, planes); });
 }
 
 // Walks the extended header's block chain for the first transparent-colour
@@ -219,9 +214,8 @@ void PutSprite(int x, int y, int slot) {
     const Pattern& p = Patterns[Slots[slot].pattern];
     uint8_t* saved = static_cast<uint8_t*>(SegmentPointer(Slots[slot].segment));
     if (!saved) return;
-    GraphicsMemory& g = gMachine.gvram;
     ForEachByte(p, x, y, kWholeScreen, [&](int off, uint8_t, const uint8_t*, int index) {
-        for (int q = 0; q < 4; ++q) saved[index * 4 + q] = g.drawn(q)[off];
+        for (int q = 0; q < 4; ++q) saved[index * 4 + q] = ScreenRead(q, off);
     });
     Draw(p, x, y, kWholeScreen);
 }
@@ -231,11 +225,7 @@ void RemoveSprite(int x, int y, int slot) {
     const Pattern& p = Patterns[Slots[slot].pattern];
     const uint8_t* saved = static_cast<const uint8_t*>(SegmentPointer(Slots[slot].segment));
     if (!saved) return;
-    GraphicsMemory& g = gMachine.gvram;
     ForEachByte(p, x, y, kWholeScreen, [&](int off, uint8_t m, const uint8_t*, int index) {
-        for (int q = 0; q < 4; ++q) {
-            uint8_t& b = g.drawn(q)[off];
-            b = uint8_t((b & ~m) | (saved[index * 4 + q] & m));
-        }
+        PutPlaneBits(off, m, saved + index * 4);
     });
 }

@@ -1,8 +1,9 @@
 #pragma once
 #include <cstdint>
-#include "gvram.h"
 
-// Graphic charger: port 0x7C mode, port 0x7E tile bytes (plane 0 first).
+// Graphic charger: port 0x7C mode, port 0x7E tile bytes (plane 0 first). It
+// stands between the CPU and graphics memory; GraphicsMemory's CPU access
+// asks it what a read or a write does while it is on.
 struct Grcg {
     uint8_t mode;      // bit 7 on, bit 6 RMW, bits 0-3 disable planes
     uint8_t tile[4];
@@ -14,16 +15,13 @@ struct Grcg {
         else if (port == 0x7E) { tile[tileIndex] = v; tileIndex = (tileIndex + 1) & 3; }
     }
     bool on() const { return (mode & 0x80) != 0; }
+    bool rmw() const { return (mode & 0x40) != 0; }
+    bool plane_enabled(int q) const { return (mode >> q & 1) == 0; }
 
-    // A CPU byte write into the drawn page at byte offset `off`. With the
-    // charger off the byte goes to plane `p` as addressed.
-    void cpu_write(GraphicsMemory& g, int p, int off, uint8_t d) const {
-        if (!on()) { g.drawn(p)[off] = d; return; }
-        for (int q = 0; q < 4; ++q) {
-            if (mode & (1u << q)) continue;
-            uint8_t& b = g.drawn(q)[off];
-            if (mode & 0x40) b = uint8_t((b & ~d) | (tile[q] & d));
-            else b = tile[q];
-        }
+    // Byte b of plane q after a CPU write of d while the charger is on:
+    // read-modify-write puts the tile under d's set bits, tile write puts the
+    // whole tile byte whatever d is.
+    uint8_t written(int q, uint8_t b, uint8_t d) const {
+        return rmw() ? uint8_t((b & ~d) | (tile[q] & d)) : tile[q];
     }
 };

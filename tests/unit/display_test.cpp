@@ -72,7 +72,7 @@ TEST_F(Display, ChargerArithmetic) {
         SCOPED_TRACE(c.name);
         for (int p = 0; p < 4; ++p) gMachine.gvram.drawn(p)[123] = c.before;
         GrcgSetColor(c.mode, c.colour);
-        gMachine.grcg.cpu_write(gMachine.gvram, 0, 123, c.data);
+        gMachine.gvram.cpu_write(gMachine.grcg, 0, 123, c.data);
         for (int p = 0; p < 4; ++p) EXPECT_EQ(gMachine.gvram.drawn(p)[123], c.after[p]) << "plane " << p;
     }
 }
@@ -85,7 +85,7 @@ TEST_F(Display, GrcgSetColorProgramsModeAndTile) {
     GrcgOff();
     EXPECT_FALSE(gMachine.grcg.on());
     // With the charger off a byte goes to the plane it addresses, alone.
-    gMachine.grcg.cpu_write(gMachine.gvram, 2, 7, 0x3C);
+    gMachine.gvram.cpu_write(gMachine.grcg, 2, 7, 0x3C);
     EXPECT_EQ(gMachine.gvram.drawn(2)[7], 0x3C);
     EXPECT_EQ(gMachine.gvram.drawn(0)[7], 0);
 }

@@ -354,6 +354,24 @@ TEST_F(PatternTest, SpriteRemoveRestoresTheScreen) {
     }
 }
 
+// Patterns are written plane by plane with the charger off. A painter that
+// leaves it on gets every opaque pixel (not of colour 0) in the tile's
+// colour, as on the machine.
+TEST_F(PatternTest, ChargerLeftOnGivesTheTileColour) {
+    ASSERT_EQ(LoadArt(1), 1);
+    const Pixels art = Art();
+    for (bool on : {false, true}) {
+        SCOPED_TRACE(on ? "charger on" : "charger off");
+        FillScreen(0);
+        if (on) GrcgSetColor(0xC0, 10);
+        else GrcgOff();
+        PutPattern(13, 7, 0);
+        GrcgOff();
+        for (int i = 0; i < 256; ++i)
+            ASSERT_EQ(PixelAt(13 + i % 16, 7 + i / 16), art[i] == 0 ? 0 : on ? 10 : art[i]) << i;
+    }
+}
+
 TEST_F(PatternTest, SlotTableHolds512Sprites) {
     Bfnt f;
     f.width = 8;
