@@ -9,9 +9,11 @@ namespace {
 
 constexpr int kColumns = 80;
 
-// The line's 80-byte slot expanded into at most 80 columns. A double-byte
-// character that would pass column 80 ends the line, so none is cut in half.
-void ExpandLine(const char* slot, char* out) {
+}  // namespace
+
+// A double-byte character that would pass column 80 ends the line, so none
+// is cut in half.
+void ExpandCommentLine(const char* slot, char* out) {
     int o = 0;
     for (int i = 0; i < kColumns && o < kColumns; ++i) {
         unsigned char c = static_cast<unsigned char>(slot[i]);
@@ -30,8 +32,6 @@ void ExpandLine(const char* slot, char* out) {
     out[o] = '\0';
 }
 
-}  // namespace
-
 void ShowComment(int block) {
     HidePointer();
     GrcgSetColor(0xC0, 1);
@@ -46,7 +46,7 @@ void ShowComment(int block) {
         if (lines > kCommentLines) lines = kCommentLines;
         for (int i = 0; i < lines; ++i) {
             char text[kColumns + 1];
-            ExpandLine(CommentLine(block, i), text);
+            ExpandCommentLine(CommentLine(block, i), text);
             GrcgSetColor(0xC0, 14);
             FillBox(8, 288 + 16 * i, 631, 303 + 16 * i);
             GrcgOff();

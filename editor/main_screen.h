@@ -37,6 +37,9 @@ void HighlightEffectBox(int n);
 void DrawTextField(int x1, int x2, int y, const char* text, int background, int shadow, int colour);
 void DrawDigitField(int x1, int x2, int y, const char* text, int background);
 void ShowComment(int block);
+// A comment line's 80-byte slot as the panel shows it: TABs expanded to the
+// next multiple of 8 columns, at most 80 columns; out holds 81 bytes.
+void ExpandCommentLine(const char* slot, char* out);
 void ShowVersionWindow();
 // A shadowed label: text in colour 15 one pixel right and down, then in colour.
 void ShadowedLabel(int x, int y, const char* text, int colour);
