@@ -104,7 +104,12 @@ int StartUp() {
         return 1;
     }
     PointerShape = 63;
+    // A pattern file without the effect box's highlight is no file for us.
     MarkerSlot = int16_t(CreateSpriteSlot(61));
+    if (MarkerSlot < 0) {
+        PutDosString("BFNT+ file error !!\r\n");
+        return 1;
+    }
     if (LcdOption == 1) LcdPalette = 1;
     ApplyPalette();
     GraphicsShow();

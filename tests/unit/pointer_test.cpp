@@ -2,9 +2,10 @@
 // the screen's edges, the hide count, the bits of mouse events, and the quit
 // question.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -57,6 +58,9 @@ struct QuestionHost : KitHost {
                 arrivals[next++]();
             } else if (++overrun == 100) {
                 QuitRequest = 1;
+            } else if (overrun > 1000) {
+                std::fputs("the quit question does not end on the quit request\n", stderr);
+                std::abort();
             }
         }
         RunToNextRetrace();

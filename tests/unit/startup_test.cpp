@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -16,6 +18,7 @@
 #include "kit_host.h"
 #include "kit.h"
 #include "machine.h"
+#include "tests/scratch.h"
 
 namespace {
 
@@ -23,11 +26,17 @@ namespace {
 struct TestHost : KitHost {
     std::function<void(int)> onIdle;
     int idles = 0;
+    bool answerQuestion = true;
     void Idle() override {
         if (onIdle) onIdle(++idles);
         // ESC ends the editor once its quit question is answered yes.
-        if (QuitQuestionUp() && gMachine.keyboard.count == 0) gMachine.keyboard.push({Scan::Char, 'y'});
+        if (answerQuestion && QuitQuestionUp() && gMachine.keyboard.count == 0) gMachine.keyboard.push({Scan::Char, 'y'});
         if (idles > 5000) QuitRequest = 1;  // a test that waits for nothing ends
+        if (idles > 10000) {
+            // Standard output is captured: say it on standard error.
+            std::fputs("the program does not leave on the quit request\n", stderr);
+            std::abort();
+        }
         RunToNextRetrace();
     }
     void WaitRetrace() override { RunToNextRetrace(); }
@@ -228,72 +237,152 @@ TEST_F(StartUpTest, ShutDownGivesBackEverythingStartUpTook) {
     EXPECT_EQ(Bank.CommentBuffer, nullptr);
 }
 
-TEST_F(StartUpTest, WithoutRoomForTheCommentStoreStartUpStopsAfterAKey) {
-    // Room for everything else, not for the 15000 bytes of the store.
-    uint32_t used = PoolUseOfAWholeStartUp();
-    ASSERT_GT(used, 15000u);
-    StartAgainWithPool(used - 15000 + 4000);
-    bool sawMessage = false;
+// A pattern file of `count` transparent 16 x 16 patterns beside a program
+// path of its own.
+std::string ProgramWithPatterns(const std::string& dir, int count) {
+    std::string f(32, '\0');
+    f.replace(0, 5, "BFNT\x1A");
+    f[5] = 0x03;
+    auto le16 = [&](int at, int v) { f[at] = char(v & 0xFF); f[at + 1] = char(v >> 8); };
+    le16(8, 16);
+    le16(10, 16);
+    le16(14, count - 1);
+    f += std::string(size_t(count) * 128, '\0');
+    scratch::WriteFile(dir + "/jube.BFT", f);
+    return dir + "/jube";
+}
+
+struct StartFailure {
+    const char* name;
+    std::function<std::string()> program;  // sets the case up; the program path
+    std::string told;                      // on standard output before the wait
+    std::function<void()> whileWaiting = [] {};
+};
+
+// Every way start-up fails: the failure is told, the program waits for a key
+// (or the quit request), and the shut-down gives back all that was taken.
+TEST_F(StartUpTest, AFailedStartUpWaitsForAKeyThenShutsDown) {
+    scratch::Dir dir("jube-startup");
+    ASSERT_TRUE(dir.ok());
+    const uint32_t used = PoolUseOfAWholeStartUp();
+    ASSERT_GT(used, 15000u + 11264u);
+    const StartFailure cases[] = {
+        {"no pattern file", [] { return std::string("/nonexistent/dir/jube"); }, "BFNT+ file error !!\r\n"},
+        {"a pattern file of 512 patterns", [&] { return ProgramWithPatterns(dir.path(), 512); },
+         "BFNT+ file error !!\r\n"},
+        // Pattern 61, the effect box's highlight, is not there.
+        {"a pattern file of 61 patterns", [&] { return ProgramWithPatterns(dir.path(), 61); },
+         "BFNT+ file error !!\r\n"},
+        {"no room for the player's buffers",
+         [&] {
+             StartAgainWithPool(used - 15000 - 11264 + 6000);
+             return ProgramInBuild();
+         },
+         "bgm_init error !!\r\n"},
+        {"no room for the comment store",
+         [&] {
+             StartAgainWithPool(used - 15000 + 4000);
+             return ProgramInBuild();
+         },
+         // メモリが取得出来ません, in the host's UTF-8 on standard output
+         "\xE3\x83\xA1\xE3\x83\xA2\xE3\x83\xAA\xE3\x81\x8C\xE5\x8F\x96\xE5\xBE\x97\xE5\x87\xBA"
+         "\xE6\x9D\xA5\xE3\x81\xBE\xE3\x81\x9B\xE3\x82\x93\r\n",
+         [] {
+             // and at column 1 of row 24, attribute 1, black on the empty screen
+             EXPECT_EQ(gMachine.tvram.code[24][0], 0x20);
+             for (int i = 0; i < 11; ++i) {
+                 uint16_t jis = SjisToJis(uint8_t(kNoMemory[2 * i]), uint8_t(kNoMemory[2 * i + 1]));
+                 EXPECT_EQ(gMachine.tvram.code[24][1 + 2 * i], jis) << i;
+                 EXPECT_EQ(gMachine.tvram.code[24][2 + 2 * i], jis | 0x8000) << i;
+                 EXPECT_EQ(gMachine.tvram.attr[24][1 + 2 * i], 1) << i;
+             }
+         }},
+    };
+    for (const StartFailure& c : cases)
+        for (bool byKey : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (byKey ? ", left by a key" : ", left by the quit request"));
+            StartAgainWithPool(kDefaultPoolBytes);
+            std::string program = c.program();
+            uint32_t freeBefore = MemLargestFree();
+            std::vector<InterruptHandler> vectorsBefore;
+            for (auto& v : gMachine.vectors) vectorsBefore.push_back(v.load());
+            bool waited = false;
+            host.onIdle = [&](int n) {
+                if (n != 3) return;
+                // Still waiting, with everything taken over.
+                waited = gMachine.vectors[0x0A].load() != nullptr && (gMachine.lowMem[0x0500] & 0x20);
+                c.whileWaiting();
+                if (byKey) gMachine.keyboard.push({Scan::Char, 'a'});
+                else QuitRequest = 1;
+            };
+            testing::internal::CaptureStdout();
+            EXPECT_EQ(RunProgram({program}), 0);
+            std::string out = testing::internal::GetCapturedStdout();
+            EXPECT_NE(out.find(c.told + "\r\n<hit any key>\r\n"), std::string::npos) << out;
+            EXPECT_TRUE(waited);
+            EXPECT_LE(host.idles, 5) << "the wait went on";
+            EXPECT_EQ(gMachine.keyboard.count, 0) << "the key was left for a later reader";
+            for (int i = 0; i < 256; ++i) EXPECT_EQ(gMachine.vectors[i].load(), vectorsBefore[size_t(i)]) << "vector " << i;
+            EXPECT_EQ(gMachine.pic.mask, 0xFF);
+            EXPECT_EQ(gMachine.lowMem[0x0500] & 0x20, 0);
+            EXPECT_TRUE(gMachine.tvram.cursorShown);
+            EXPECT_EQ(Bank.CommentBuffer, nullptr);
+            ResetPatterns();  // the kit keeps its patterns; everything else is free again
+            EXPECT_EQ(MemLargestFree(), freeBefore);
+            QuitRequest = 0;
+        }
+}
+
+TEST_F(StartUpTest, APatternFileOf62PatternsIsEnough) {
+    scratch::Dir dir("jube-startup");
+    ASSERT_TRUE(dir.ok());
+    PressEscAt(2);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(RunProgram({ProgramWithPatterns(dir.path(), 62)}), 0);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.find("error"), std::string::npos) << out;
+    EXPECT_GT(host.idles, 2);
+}
+
+// The quit question of the running editor ends on the quit request, and the
+// program leaves through its shut-down.
+TEST_F(StartUpTest, TheQuitRequestAnswersTheQuitQuestion) {
+    host.answerQuestion = false;
+    bool asked = false;
     host.onIdle = [&](int n) {
-        if (n == 3) {
-            // "メモリが取得出来ません" at column 1 of row 24, attribute 1
-            EXPECT_EQ(gMachine.tvram.code[24][0], 0x20);
-            for (int i = 0; i < 11; ++i) {
-                uint16_t jis = SjisToJis(uint8_t(kNoMemory[2 * i]), uint8_t(kNoMemory[2 * i + 1]));
-                EXPECT_EQ(gMachine.tvram.code[24][1 + 2 * i], jis) << i;
-                EXPECT_EQ(gMachine.tvram.code[24][2 + 2 * i], jis | 0x8000) << i;
-                EXPECT_EQ(gMachine.tvram.attr[24][1 + 2 * i], 1) << i;
-            }
-            sawMessage = true;
-            gMachine.keyboard.push({Scan::Char, 'a'});
+        if (n == 2) gMachine.keyboard.push({Scan::Esc, 0x1B});
+        if (QuitQuestionUp() && !asked) {
+            asked = true;
+            QuitRequest = 1;
         }
     };
     testing::internal::CaptureStdout();
     EXPECT_EQ(RunProgram({ProgramInBuild()}), 0);
-    std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(sawMessage);
-    // The text in black is not seen on the empty graphics screen, so the
-    // failure is also told on standard output, as the other start-up
-    // failures are (in the host's UTF-8 there).
-    EXPECT_NE(out.find("\xE3\x83\xA1\xE3\x83\xA2\xE3\x83\xAA\xE3\x81\x8C\xE5\x8F\x96\xE5\xBE\x97\xE5\x87\xBA"
-                       "\xE6\x9D\xA5\xE3\x81\xBE\xE3\x81\x9B\xE3\x82\x93\r\n\r\n<hit any key>\r\n"),
-              std::string::npos)
-        << out;
-    EXPECT_EQ(gMachine.keyboard.count, 0);  // the key was taken by the wait
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(QuitQuestionUp());
     EXPECT_EQ(gMachine.vectors[0x0A].load(), nullptr);
-}
-
-TEST_F(StartUpTest, AMissingPatternFileStopsStartUp) {
-    PressEscAt(3);
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(RunProgram({"/nonexistent/dir/jube"}), 0);
-    std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("BFNT+ file error !!\r\n\r\n<hit any key>\r\n"), std::string::npos) << out;
-    EXPECT_EQ(gMachine.vectors[0x0A].load(), nullptr);
+    EXPECT_EQ(gMachine.vectors[0x08].load(), nullptr);
     EXPECT_EQ(gMachine.lowMem[0x0500] & 0x20, 0);
+    EXPECT_EQ(Bank.CommentBuffer, nullptr);
+    QuitRequest = 0;
 }
 
-TEST_F(StartUpTest, WhenThePlayerGetsNoBuffersStartUpStopsAndFreesThem) {
-    // Room for the text screen, the patterns and part of the player only.
-    StartAgainWithPool(PoolUseOfAWholeStartUp() - 15000 - 11264 + 6000);
-    uint32_t freeBefore = MemLargestFree();
-    uint32_t freeWhileWaiting = 0;
+TEST_F(StartUpTest, TheRandomSeedIsTheLowWordOfTheCalendarTime) {
+    SetCalendarClock([] { return int64_t(0x123456789ABCLL); });
+    uint32_t seed = 0;
     host.onIdle = [&](int n) {
         if (n == 2) {
-            freeWhileWaiting = MemLargestFree();
-            gMachine.keyboard.push({Scan::Char, ' '});
+            seed = RandomSeed;
+            gMachine.keyboard.push({Scan::Esc, 0x1B});
         }
     };
+    RandomSeed = 0xDEADBEEF;
     testing::internal::CaptureStdout();
-    EXPECT_EQ(RunProgram({ProgramInBuild()}), 0);
-    std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("bgm_init error !!\r\n\r\n<hit any key>\r\n"), std::string::npos) << out;
-    EXPECT_LT(freeWhileWaiting, freeBefore);
-    // The timer was never taken; the buffers the player got are back in the pool.
-    EXPECT_EQ(gMachine.vectors[0x08].load(), nullptr);
-    EXPECT_EQ(gMachine.pic.mask, 0xFF);
-    ResetPatterns();  // the kit keeps its patterns; everything else is free again
-    EXPECT_EQ(MemLargestFree(), freeBefore);
+    RunProgram({ProgramInBuild()});
+    testing::internal::GetCapturedStdout();
+    SetCalendarClock(nullptr);
+    EXPECT_EQ(seed, 0x9ABCu);
 }
 
 }  // namespace
