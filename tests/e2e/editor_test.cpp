@@ -712,3 +712,216 @@ TEST_F(EditorTest, TwoPressesInTheGraphDrawAStroke) {
         }
     }
 }
+
+// Which pixels of a box have this colour: '#' or '.', row by row.
+std::string Mask(const Image& img, int x1, int y1, int x2, int y2, Rgb colour) {
+    std::string m;
+    for (int y = y1; y <= y2; ++y) {
+        for (int x = x1; x <= x2; ++x) m += img.at(x, y) == colour ? '#' : '.';
+        m += '\n';
+    }
+    return m;
+}
+
+// The readout on text row 4 from column 17, in black over the screen: the
+// pixels of its glyphs are black, and no other pixel of its cells is.
+std::string ReadoutDifference(const Image& shot, const std::string& text) {
+    Image drawn = Drawn([&] {
+        Fill(14, 0, 0, 639, 399);
+        PutText(17, 4, text.c_str(), 1);
+    });
+    const Rgb black{0, 0, 0};
+    int x1 = 17 * 8, x2 = x1 + 8 * int(text.size()) - 1;
+    std::string got = Mask(shot, x1, 64, x2, 79, black), want = Mask(drawn, x1, 64, x2, 79, black);
+    if (want.find('#') == std::string::npos) return "the readout's text has no glyphs";
+    return got == want ? "" : "row 4 shows\n" + got + "not\n" + want;
+}
+
+// The readout under the pointer in the graph: its position and the value of
+// its level; SHIFT on an empty effect snaps to position 1 and value 40; with
+// an anchor set, the anchor and the pointer.
+TEST_F(EditorTest, TheReadoutShowsThePointerAndTheAnchor) {
+    Bank("NINE.JUB", {{{}, std::vector<int>(9, 1000)}});
+    struct Case { const char* name; std::string script; std::string text; };
+    const Case cases[] = {
+        {"no anchor", "move 133 156\n", "(  5, 2560)-            "},
+        {"no anchor, beyond the last value", "move 163 206\n", "(  9,  288)-            "},
+        {"SHIFT held on an empty effect", "key 5\nwait 2\nhold shift\nmove 163 206\n", "(  1,   40)-            "},
+        {"an anchor set", ClickGraph(5, 100) + "wait 2\nmove 147 206\n", "(  5, 2560)-( 12,  288)            "},
+    };
+    for (const Case& c : cases) {
+        Result r = Run({"--limit", "100", "NINE.JUB"}, "wait 3\n" + c.script + "wait 3\nshot readout.png\n");
+        EXPECT_EQ(r.status, 124) << c.name << r.err;
+        Image shot = Shot("readout.png");
+        ASSERT_EQ(shot.w, kScreenW) << c.name;
+        EXPECT_EQ(ReadoutDifference(shot, c.text), "") << c.name;
+    }
+}
+
+// The undo button exchanges the effect with its state before the last
+// change, and back on a second press; the screen shows each state again.
+TEST_F(EditorTest, UndoTwiceRestoresTheEffect) {
+    const std::vector<int> before{1000, 1000, 1000, 1000, 1000}, stroked{2560, 1664, 1024, 704, 448};
+    Bank("FIVE.JUB", {{{}, before}});
+    const std::string undo = ClickPanel(22) + "wait 3\n";
+    const std::string script = "wait 3\nmove 16 262\nwait 3\nshot before.png\n" + ClickGraph(1, 100) + "wait 2\n" +
+                               ClickGraph(5, 60) + "wait 2\nmove 16 262\nwait 3\nshot stroked.png\n" + undo +
+                               "shot undone.png\n";
+    Result once = Run({"--limit", "200", "--state", "once.json", "--beeper-log", "undo.log", "FIVE.JUB"}, script);
+    EXPECT_EQ(once.status, 124) << once.err;
+    std::string state = Text("once.json");
+    EXPECT_EQ(Slots(state).at(0), before);
+    EXPECT_EQ(ArrayAfter(state, "editBuffer"), before);
+    EXPECT_EQ(ArrayAfter(state, "undoBuffer"), stroked);
+    EXPECT_EQ(Differences(Shot("undone.png"), Shot("before.png"), 0, 0, 639, 399), "");
+    EXPECT_NE(Differences(Shot("stroked.png"), Shot("before.png"), 125, 81, 634, 255), "");
+    EXPECT_EQ(Divisors(BeeperLog(Text("undo.log"))), std::vector<int>{}) << "undo plays nothing";
+
+    Result twice = Run({"--limit", "200", "--state", "twice.json", "FIVE.JUB"}, script + undo + "shot redone.png\n");
+    EXPECT_EQ(twice.status, 124) << twice.err;
+    state = Text("twice.json");
+    EXPECT_EQ(Slots(state).at(0), stroked);
+    EXPECT_EQ(ArrayAfter(state, "editBuffer"), stroked);
+    EXPECT_EQ(ArrayAfter(state, "undoBuffer"), before);
+    EXPECT_EQ(Differences(Shot("redone.png"), Shot("stroked.png"), 0, 0, 639, 399), "");
+}
+
+// The number the version window shows at (x, y) in colour 1, read glyph by
+// glyph; -1 when a cell holds no digit.
+long ReadNumber(const Image& shot, int x, int y) {
+    static std::vector<std::string> digits;
+    if (digits.empty()) {
+        Image drawn = Drawn([] { PutGraphicText(0, 0, 16, "0123456789", 1); });
+        for (int d = 0; d < 10; ++d) digits.push_back(Mask(drawn, 8 * d, 0, 8 * d + 7, 15, Colours()[1]));
+    }
+    long n = 0;
+    int cells = 0;
+    for (;; ++cells) {
+        std::string cell = Mask(shot, x + 8 * cells, y, x + 8 * cells + 7, y + 15, Colours()[1]);
+        if (cell.find('#') == std::string::npos) break;
+        auto it = std::find(digits.begin(), digits.end(), cell);
+        if (it == digits.end()) return -1;
+        n = 10 * n + (it - digits.begin());
+    }
+    return cells ? n : -1;
+}
+
+// A right click opens the version window where the pointer is, with the
+// program's version and the free memory of the pool; a key closes it and the
+// screen is as it was, byte for byte.
+TEST_F(EditorTest, ARightClickShowsTheVersionWindowAndClosingRestoresTheScreen) {
+    Bank("TRIO.JUB", {{{"; one"}, {1000}}, {{}, {1100}}, {{}, {1200}}});
+    const std::string script =
+        "wait 3\nmove 200 150\nwait 3\nshot before.png\nclick 200 150 right\nwait 10\nshot window.png\n"
+        "key 3\nwait 5\nshot after.png\n";
+    long memory[2];
+    const char* pools[2] = {"327680", "344064"};
+    for (int i = 0; i < 2; ++i) {
+        Result r = Run({"--pool", pools[i], "--limit", "200", "--state", "version.json", "TRIO.JUB"}, script);
+        EXPECT_EQ(r.status, 124) << r.err;
+        Image before = Shot("before.png"), window = Shot("window.png"), after = Shot("after.png");
+        ASSERT_EQ(window.w, kScreenW);
+        EXPECT_EQ(Differences(after, before, 0, 0, 639, 399), "") << "the screen after closing the window";
+        EXPECT_NE(Differences(window, before, 200, 150, 319, 229), "");
+        EXPECT_EQ(Differences(window, before, 0, 0, 639, 149), "") << "the window lies at the pointer";
+        EXPECT_EQ(NumberAfter(Text("version.json"), "currentEffect"), 0) << "the closing key chose an effect";
+
+        const Rgb blue = Colours()[1];
+        auto label = [&](int x, int y, const char* text) {
+            Image drawn = Drawn([&] { PutGraphicText(x, y, 16, text, 1); });
+            int x2 = x + 8 * int(std::strlen(text)) - 1;
+            std::string want = Mask(drawn, x, y, x2, y + 15, blue);
+            return want.find('#') != std::string::npos && Mask(window, x, y, x2, y + 15, blue) == want;
+        };
+        EXPECT_TRUE(label(208, 158, "JUBE Ver 0.16"));
+        EXPECT_TRUE(label(210, 174, "\x8b\xf3\x82\xab\x83\x81\x83\x82\x83\x8a:"));  // 空きメモリ:
+        memory[i] = ReadNumber(window, 212, 192);
+        EXPECT_GT(memory[i], 100000) << "the free memory in bytes";
+    }
+    EXPECT_EQ(memory[1] - memory[0], 344064 - 327680) << "the number follows the pool's free memory";
+}
+
+// ESC asks whether to quit: 'n', 'N' or a right click leave everything as
+// it was and the editor goes on; 'y', 'Y', RETURN or a left click end the
+// program with status 0. The quit button asks the same.
+TEST_F(EditorTest, EscapeAndTheQuitButtonAskBeforeQuitting) {
+    Bank("TRIO.JUB", {{{"; one"}, {1000}}, {{}, {1100}}, {{}, {1200}}});
+    struct Case { const char* name; std::string ask, answer; bool quits; };
+    const std::string esc = "key ESC\n", button = ClickPanel(21) + "move 600 30\n";
+    const Case cases[] = {
+        {"ESC, n", esc, "key n\n", false},
+        {"ESC, N", esc, "key N\n", false},
+        {"ESC, right click", esc, "click 600 30 right\n", false},
+        {"ESC, SHIFT+Y ignored, then n", esc, "key Y shift\nwait 3\nkey a\nwait 3\nkey n\n", false},
+        {"quit button, n", button, "key n\n", false},
+        {"ESC, y", esc, "key y\n", true},
+        {"ESC, Y", esc, "key Y\n", true},
+        {"ESC, RETURN", esc, "key RETURN\n", true},
+        {"ESC, left click", esc, "click 600 30\n", true},
+        {"quit button, y", button, "key y\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string script = "wait 3\nkey 2\nwait 3\nmove 600 30\nwait 3\nshot before.png\n" + c.ask +
+                             "wait 5\nshot asking.png\n" + c.answer + "wait 5\nmove 600 30\nwait 3\nshot after.png\nkey 3\nwait 5\n";
+        Result r = Run({"--limit", "300", "--state", "quit.json", "--beeper-log", "quit.log", "TRIO.JUB"}, script);
+        std::vector<int> sounded = Divisors(BeeperLog(Text("quit.log")));
+        if (c.quits) {
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(sounded, std::vector<int>{2457600 / 1100});
+            continue;
+        }
+        EXPECT_EQ(r.status, 124) << r.err;
+        Image before = Shot("before.png"), asking = Shot("asking.png");
+        EXPECT_EQ(Differences(Shot("after.png"), before, 0, 0, 639, 399), "");
+        EXPECT_NE(Differences(asking, before, 600, 30, 615, 45), "") << "the pointer asks";
+        EXPECT_EQ(Differences(asking, before, 0, 0, 599, 399), "");
+        EXPECT_EQ(sounded, (std::vector<int>{2457600 / 1100, 2457600 / 1200})) << "the editor goes on as before";
+        EXPECT_EQ(NumberAfter(Text("quit.json"), "currentEffect"), 2);
+    }
+    // ESC with SHIFT held is no ESC.
+    Result shifted = Run({"--limit", "100"}, "wait 3\nkey ESC shift\nwait 5\nkey y\nwait 5\n");
+    EXPECT_EQ(shifted.status, 124);
+}
+
+// A bank that exists but cannot be loaded: the load's messages and the
+// start-up's stay on the screen until a key is pressed; then the program
+// ends with status 0.
+TEST_F(EditorTest, ABankThatCannotBeLoadedWaitsForAKeyAndEnds) {
+    std::vector<FixtureEffect> tooMany;
+    for (int i = 0; i < 33; ++i) tooMany.push_back({{}, {1000 + i}});
+    Bank("MANY.JUB", tooMany);
+    Result waiting = Run({"--limit", "60", "--state", "many.json", "MANY.JUB"}, "wait 20\nshot failed.png\n");
+    EXPECT_EQ(waiting.status, 124) << "it did not wait for a key";
+    Image shot = Shot("failed.png");
+    ASSERT_EQ(shot.w, kScreenW);
+    // "データが設定出来ませんでした" on row 23, "JUB ファイルがオープンできません。" on row 3
+    const char* cannotSet = "\x83\x66\x81\x5b\x83\x5e\x82\xaa\x90\xdd\x92\xe8\x8f\x6f\x97\x88\x82\xdc\x82\xb9\x82\xf1\x82\xc5\x82\xb5\x82\xbd";
+    const char* cannotOpen = "JUB \x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x83\x49\x81\x5b\x83\x76\x83\x93\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x81\x42";
+    Image text = Drawn([&] {
+        Fill(14, 0, 0, 639, 399);
+        PutText(4, 23, cannotSet, 1);
+        PutText(4, 3, cannotOpen, 1);
+    });
+    // Every pixel of the two messages' glyphs is black; on row 23 no other
+    // pixel is (row 3 lies over the effect boxes, which have black pixels of
+    // their own). The first screen stands behind them.
+    const Rgb black{0, 0, 0};
+    for (int row : {3, 23}) {
+        std::string got = Mask(shot, 0, 16 * row, 639, 16 * row + 15, black);
+        std::string want = Mask(text, 0, 16 * row, 639, 16 * row + 15, black);
+        EXPECT_GT(std::count(want.begin(), want.end(), '#'), 100) << "row " << row;
+        int missing = 0;
+        for (size_t i = 0; i < want.size(); ++i) missing += want[i] == '#' && got[i] != '#';
+        EXPECT_EQ(missing, 0) << "glyph pixels not shown on row " << row;
+        if (row == 23) {
+            EXPECT_EQ(got, want);
+        }
+    }
+    Image golden = ReadPng(kGoldenDir / "first_screen.png");
+    EXPECT_EQ(Differences(shot, golden, 0, 0, 553, 18), "") << "the title bar, no bank title";
+    EXPECT_EQ(Differences(shot, golden, 0, 64, 80, 276), "") << "the left panel";
+
+    Result keyed = Run({"--limit", "60", "MANY.JUB"}, "wait 20\nkey a\n");
+    EXPECT_EQ(keyed.status, 0);
+}
