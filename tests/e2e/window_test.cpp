@@ -3,7 +3,6 @@
 // what the headless host shows for the same input.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <png.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +18,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "tests/pictures.h"
 
 #ifdef JUBE_HAVE_X11
 #include <X11/Xlib.h>
@@ -65,18 +66,13 @@ struct Image {
 };
 
 bool ReadPng(const fs::path& path, Image& img) {
-    png_image p;
-    std::memset(&p, 0, sizeof p);
-    p.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&p, path.c_str())) return false;
-    p.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(p));
-    if (!png_image_finish_read(&p, nullptr, rgb.data(), 0, nullptr)) return false;
-    img.w = int(p.width);
-    img.h = int(p.height);
+    pictures::Image png = pictures::ReadPng(path.string());
+    if (png.rgb.empty()) return false;
+    img.w = png.w;
+    img.h = png.h;
     img.px.resize(size_t(img.w) * img.h);
-    for (size_t i = 0; i < img.px.size(); ++i)
-        img.px[i] = uint32_t(rgb[3 * i]) << 16 | uint32_t(rgb[3 * i + 1]) << 8 | rgb[3 * i + 2];
+    for (int y = 0; y < img.h; ++y)
+        for (int x = 0; x < img.w; ++x) img.px[size_t(y) * img.w + x] = png.rgb32(x, y);
     return true;
 }
 
