@@ -56,7 +56,7 @@ void AppendSlotsAndComments(std::string& out, const EffectBank& bank) {
         int lines = bank.CommentBuffer ? bank.commentCount[b] : 0;
         for (int i = 0; i < lines && i < kCommentLines; ++i) {
             if (i) out += ", ";
-            const char* line = bank.CommentBuffer + (b * kCommentLines + i) * kCommentLineSize;
+            const char* line = CommentLine(bank.CommentBuffer, b, i);
             AppendString(out, line, strnlen(line, kCommentLineSize - 1));
         }
         out += ']';

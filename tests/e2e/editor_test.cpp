@@ -3,7 +3,6 @@
 // the beeper log, strokes on the graph, the readout, undo, the version window
 // and quitting.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <sys/wait.h>
 
 #include <array>
@@ -21,6 +20,7 @@
 #include "kit_host.h"
 #include "machine.h"
 #include "screen.h"
+#include "tests/pictures.h"
 #include "tests/scratch.h"
 
 namespace fs = std::filesystem;
@@ -57,16 +57,8 @@ struct Image {
 };
 
 Image ReadPng(const fs::path& p) {
-    Image img;
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, p.c_str())) return img;
-    png.format = PNG_FORMAT_RGB;
-    img.w = int(png.width);
-    img.h = int(png.height);
-    img.rgb.resize(PNG_IMAGE_SIZE(png));
-    if (!png_image_finish_read(&png, nullptr, img.rgb.data(), 0, nullptr)) img = Image();
-    return img;
+    pictures::Image png = pictures::ReadPng(p.string());
+    return {png.w, png.h, std::move(png.rgb)};
 }
 
 // Where two pictures differ inside a box: empty when nowhere.
@@ -309,9 +301,9 @@ std::string ClickGraph(int position, int level) {
 }
 
 // The fixed parts of the main screen around the graph, drawn with the kit:
-// the graph area, its axes and ticks, the limit lines, the "Dt" labels of
-// the value axis and the labels of the time axis.
-void DrawGraphAndScales() {
+// the graph area, its axes and ticks, the limit lines, the "Dt" (or "Hz")
+// labels of the value axis and the labels of the time axis.
+void DrawGraphAndScales(bool hz = false) {
     Fill(14, 84, 65, 639, 279);
     Fill(0, 124, 80, 635, 256);
     GrcgSetColor(0xC0, 1);
@@ -326,12 +318,12 @@ void DrawGraphAndScales() {
         std::snprintf(label, sizeof label, "%3d", 20 * i);
         PutGraphicText(110 + 40 * i, 260, 14, label, 9);
     }
-    PutGraphicText(124, 65, 16, "Dt", 9);
+    PutGraphicText(124, 65, 16, hz ? "Hz" : "Dt", 9);
     for (int i = 0; i <= 11; ++i) {
         GrcgSetColor(0xC0, 1);
         HLine(120, 124, 80 + 16 * i);
         GrcgOff();
-        std::snprintf(label, sizeof label, "%5d", 16 * (11 - i));
+        std::snprintf(label, sizeof label, "%5d", hz ? 65536 >> i : 16 * (11 - i));
         PutGraphicText(84, 72 + 16 * i, 14, label, 9);
     }
     Fill(0, 125, 81, 635, 255);
@@ -352,8 +344,9 @@ void DrawEffectBoxes(int highlighted) {
     if (highlighted >= 0) PutPattern(124 + 16 * highlighted, 48, 61);
 }
 
-// The left panel with the selections at start: "Dt", line, stride 1, phase 1.
-void DrawPanel() {
+// The left panel with these records selected; at start "Dt", line, stride
+// 1 and phase 1.
+void DrawPanel(std::vector<int> selected = {3, 1, 8, 11}) {
     Fill(1, 0, 44, 80, 276);
     Fill(14, 2, 46, 78, 274);
     GrcgSetColor(0xC0, 8);
@@ -368,7 +361,7 @@ void DrawPanel() {
         if (r.kind == 6) PutPattern(r.x1, r.y1 + 44, r.colour);
         if (r.kind == 3) Fill(r.colour, r.x1, r.y1 + 44, r.x2, r.y2 + 44);
     }
-    for (int i : {3, 1, 8, 11}) PutPattern(kPanel[i].x1, kPanel[i].y1 + 44, kPanel[i].colour + 16);
+    for (int i : selected) PutPattern(kPanel[i].x1, kPanel[i].y1 + 44, kPanel[i].colour + 16);
 }
 
 // The title bar, its bank title strip holding `title` (none when empty).
@@ -924,4 +917,73 @@ TEST_F(EditorTest, ABankThatCannotBeLoadedWaitsForAKeyAndEnds) {
 
     Result keyed = Run({"--limit", "60", "MANY.JUB"}, "wait 20\nkey a\n");
     EXPECT_EQ(keyed.status, 0);
+}
+
+// The panel's buttons choose the scale, the shape, the stride and the phase,
+// each group showing its choice; a phase beyond the stride cannot be chosen,
+// and a smaller stride takes the phase back to 1. The scale buttons relabel
+// the value axis.
+TEST_F(EditorTest, PanelButtonsChooseAndShowTheDrawingSettings) {
+    struct Case { const char* name; std::vector<int> clicks; std::vector<int> selected; bool hz; };
+    const Case cases[] = {
+        {"Hz", {2}, {3, 2, 8, 11}, true},
+        {"Hz, then Dt", {2, 1}, {3, 1, 8, 11}, false},
+        {"Dt again", {1}, {3, 1, 8, 11}, false},
+        {"random", {4}, {4, 1, 8, 11}, false},
+        {"sine, Hz", {5, 2}, {5, 2, 8, 11}, true},
+        {"cosine", {6}, {6, 1, 8, 11}, false},
+        {"stride 2, phase 2", {9, 12}, {3, 1, 9, 12}, false},
+        {"stride 3, phase 3, stride 2", {10, 13, 9}, {3, 1, 9, 11}, false},
+        {"stride 1, phase 2 and 3", {12, 13}, {3, 1, 8, 11}, false},
+        {"stride 2, phase 3", {9, 13}, {3, 1, 9, 11}, false},
+        {"stride 3, phase 2, stride 3 again", {10, 12, 10}, {3, 1, 10, 12}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string script = "wait 3\n";
+        for (int i : c.clicks) script += ClickPanel(i);
+        Result r = Run({"--limit", "100", "--beeper-log", "panel.log"}, script + "move 600 30\nwait 3\nshot panel.png\n");
+        EXPECT_EQ(r.status, 124) << r.err;
+        Image shot = Shot("panel.png");
+        ASSERT_EQ(shot.w, kScreenW);
+        Image drawn = Drawn([&] {
+            Fill(14, 0, 0, 639, 399);
+            DrawPanel(c.selected);
+            DrawGraphAndScales(c.hz);
+        });
+        EXPECT_EQ(Differences(shot, drawn, 0, 44, 80, 276), "") << "the panel";
+        EXPECT_EQ(Differences(shot, drawn, 84, 65, 639, 279), "") << "the scale";
+        EXPECT_EQ(Divisors(BeeperLog(Text("panel.log"))), std::vector<int>{}) << "a panel button plays nothing";
+    }
+}
+
+// A left click that hits no button, no graph and no effect box plays the
+// current effect again: the background, the title bar, the comment panel, a
+// panel label, the border pixel between two boxes. A click inside a box
+// chooses that effect and plays it; a first press in the graph plays nothing.
+TEST_F(EditorTest, AClickOnNothingPlaysTheCurrentEffectAndABoxChoosesOne) {
+    Bank("TRIO.JUB", {{{"; one"}, {1000}}, {{}, {1100}}, {{}, {1200}}});
+    const int one = 2457600 / 1000, two = 2457600 / 1100, three = 2457600 / 1200;
+    struct Case { const char* name; std::string clicks; std::vector<int> sounded; int current; };
+    const Case cases[] = {
+        {"background", "click 100 30\n", {one}, 0},
+        {"title bar", "click 300 8\n", {one}, 0},
+        {"comment panel", "click 300 330\n", {one}, 0},
+        {"the label mode", "click 40 56\n", {one}, 0},
+        {"the border between boxes 1 and 2", "click 140 56\n", {one}, 0},
+        {"the top border of box 3", "click 164 48\n", {one}, 0},
+        {"box 3", "click 164 56\n", {three}, 2},
+        {"box 2, then box 2 again", "click 148 50\nwait 3\nclick 148 62\n", {two, two}, 1},
+        {"box 32", "click 628 56\n", {}, 31},
+        {"box 3, then the background", "click 164 56\nwait 3\nclick 100 30\n", {three, three}, 2},
+        {"a press in the graph", ClickGraph(1, 100), {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Result r = Run({"--limit", "100", "--beeper-log", "click.log", "--state", "click.json", "TRIO.JUB"},
+                       "wait 3\n" + c.clicks + "wait 5\n");
+        EXPECT_EQ(r.status, 124) << r.err;
+        EXPECT_EQ(Divisors(BeeperLog(Text("click.log"))), c.sounded);
+        EXPECT_EQ(NumberAfter(Text("click.json"), "currentEffect"), c.current);
+    }
 }

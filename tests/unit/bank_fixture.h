@@ -88,7 +88,7 @@ protected:
     static std::vector<std::string> Comments(const EffectBank& bank, int block) {
         std::vector<std::string> lines;
         for (int i = 0; i < bank.commentCount[block]; ++i)
-            lines.push_back(bank.CommentBuffer + block * 400 + i * 80);
+            lines.push_back(CommentLine(bank.CommentBuffer, block, i));
         return lines;
     }
     static std::vector<std::string> Comments(int block) { return Comments(Bank, block); }
