@@ -3,6 +3,7 @@
 // what the headless host shows for the same input.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -135,21 +136,22 @@ std::string CompareWindow(const Image& window, const Image& screen, Box skip = {
 class Child {
 public:
     // Runs argv[0] (a path) in `dir` with these extra environment words;
-    // standard output and error go to `log`.
+    // standard output and error go to `log`, and `passFd` becomes its fd 3.
     void Start(const std::vector<std::string>& argv, const fs::path& dir, const std::vector<std::string>& env,
-               const fs::path& log) {
+               const fs::path& log, int passFd = -1) {
         pid_ = fork();
         if (pid_ == 0) {
             if (chdir(dir.c_str()) != 0) _exit(127);
             int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             dup2(fd, 1);
             dup2(fd, 2);
+            if (passFd >= 0) dup2(passFd, 3);
             for (const std::string& e : env) {
                 size_t eq = e.find('=');
                 if (eq == std::string::npos) unsetenv(e.c_str());
                 else setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
             }
-            for (int i = 3; i < 256; ++i) close(i);
+            for (int i = passFd >= 0 ? 4 : 3; i < 256; ++i) close(i);
             std::vector<char*> args;
             for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
             args.push_back(nullptr);
@@ -170,6 +172,12 @@ public:
             if (pid_ <= 0 || std::chrono::steady_clock::now() > end) return std::nullopt;
             std::this_thread::sleep_for(20ms);
         }
+    }
+    // Asks it to end and waits: an X server then takes away its lock file.
+    void Stop() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        Wait(10s);
     }
     ~Child() {
         if (pid_ > 0) {
@@ -200,28 +208,28 @@ protected:
         dir_ = fs::temp_directory_path() / ("jube_window_" + std::to_string(getpid()));
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "fb");
-        // A display number no other server has: Xvfb refuses one whose lock
-        // it cannot take, and then the next is tried.
-        for (int attempt = 0; attempt < 50 && display_.empty(); ++attempt) {
-            int n = 100 + int((getpid() * 37 + attempt * 11) % 800);
-            if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
-            xvfb_ = std::make_unique<Child>();
-            xvfb_->Start({FindTool("Xvfb"), ":" + std::to_string(n), "-screen", "0", "2600x1400x24", "-fbdir",
-                          (dir_ / "fb").string(), "-nolisten", "tcp", "-noreset"},
-                         dir_, {}, dir_ / "xvfb.log");
-            for (int i = 0; i < 200; ++i) {
-                if (xvfb_->Wait(0ms)) break;  // the number was taken
-                if (std::system(("DISPLAY=:" + std::to_string(n) + " xdotool getdisplaygeometry >/dev/null 2>&1").c_str()) == 0) {
-                    display_ = ":" + std::to_string(n);
-                    break;
-                }
-                std::this_thread::sleep_for(50ms);
-            }
-        }
+        // Xvfb takes a free display number itself and writes it to the pipe
+        // once it accepts connections: a number chosen here could be answered
+        // by another test's server that took it a moment before.
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        xvfb_ = std::make_unique<Child>();
+        xvfb_->Start({FindTool("Xvfb"), "-displayfd", "3", "-screen", "0", "2600x1400x24", "-fbdir",
+                      (dir_ / "fb").string(), "-nolisten", "tcp", "-noreset"},
+                     dir_, {}, dir_ / "xvfb.log", ready[1]);
+        close(ready[1]);
+        std::string number;
+        pollfd p{ready[0], POLLIN, 0};
+        char c = 0;
+        while (c != '\n' && poll(&p, 1, 30000) == 1 && read(ready[0], &c, 1) == 1)
+            if (c >= '0' && c <= '9') number += c;
+        close(ready[0]);
+        if (c == '\n' && !number.empty()) display_ = ":" + number;
         ASSERT_FALSE(display_.empty()) << "Xvfb did not start: " << ReadFile(dir_ / "xvfb.log");
     }
     void TearDown() override {
         jube_.reset();
+        if (xvfb_) xvfb_->Stop();
         xvfb_.reset();
         if (!dir_.empty()) fs::remove_all(dir_);
     }
@@ -246,9 +254,13 @@ protected:
                      dir_ / "jube.log");
     }
 
-    // The window of the running jube, once it is mapped.
+    // The window of the running jube, once it is mapped. SDL maps a first
+    // window and replaces it by another as it makes the renderer; the
+    // program's banner comes after that, so the window found then stays.
     Geometry FindWindow() {
         Geometry g;
+        for (int i = 0; i < 200 && ReadFile(dir_ / "jube.log").find("jube95") == std::string::npos; ++i)
+            std::this_thread::sleep_for(50ms);
         for (int i = 0; i < 200 && !g.id; ++i) {
             std::string ids = Xdo("search --onlyvisible --pid " + std::to_string(jube_->pid()));
             if (!ids.empty()) g.id = std::stoul(ids);
@@ -393,7 +405,8 @@ class WindowPictureTest : public WindowTest, public ::testing::WithParamInterfac
 
 // The pointer is moved with the X server's own pointer to a screen pixel as
 // the window maps it; the editor draws its pointer there, the host's cursor
-// stays hidden, and the window shows exactly the headless host's picture.
+// stays hidden, and the window shows exactly the headless host's picture;
+// so it does when ESC brings up the quit question, which `y` answers.
 TEST_P(WindowPictureTest, ShowsTheHeadlessPictureScaledAndCentred) {
     const PictureCase& c = GetParam();
     StartJube({"--scale", std::to_string(c.scale)});
@@ -402,9 +415,10 @@ TEST_P(WindowPictureTest, ShowsTheHeadlessPictureScaledAndCentred) {
     std::string id = std::to_string(g.id);
     Xdo("windowmove " + id + " 0 0");
     if (c.resizeW) Xdo("windowsize " + id + " " + std::to_string(c.resizeW) + " " + std::to_string(c.resizeH));
+    int wantW = c.resizeW ? c.resizeW : 640 * c.scale, wantH = c.resizeW ? c.resizeH : 400 * c.scale;
     for (int i = 0; i < 100; ++i) {
         Measure(g);
-        if (g.x == 0 && g.y == 0 && (!c.resizeW || (g.w == c.resizeW && g.h == c.resizeH))) break;
+        if (g.x == 0 && g.y == 0 && g.w == wantW && g.h == wantH) break;
         std::this_thread::sleep_for(50ms);
     }
     int s = std::max(1, std::min(g.w / 640, g.h / 400));
@@ -414,13 +428,17 @@ TEST_P(WindowPictureTest, ShowsTheHeadlessPictureScaledAndCentred) {
     Xdo("mousemove --window " + id + " " + std::to_string(ox + c.mouseX * s + s / 2) + " " +
         std::to_string(oy + c.mouseY * s + s / 2));
 
-    Image screen = HeadlessShot("move " + std::to_string(c.mouseX) + " " + std::to_string(c.mouseY) +
-                                "\nwait 10\nshot headless.png\nkey ESC\n");
+    std::string move = "move " + std::to_string(c.mouseX) + " " + std::to_string(c.mouseY) + "\nwait 10\n";
+    Image screen = HeadlessShot(move + "shot headless.png\nclose\nclose\n");
     EXPECT_EQ(WaitForPicture(g, screen), "");
 #ifdef JUBE_HAVE_XFIXES
     EXPECT_EQ(WaitForCursor(false), false) << "the host's cursor shows over the picture";
 #endif
-    EXPECT_EQ(EndWithEscape(), 0) << ReadFile(dir_ / "jube.log");
+    Xdo("key Escape");
+    Image question = HeadlessShot(move + "key ESC\nwait 10\nshot headless.png\nclose\n");
+    EXPECT_EQ(WaitForPicture(g, question), "") << "the quit question";
+    Xdo("key y");
+    EXPECT_EQ(jube_->Wait(10s), 0) << ReadFile(dir_ / "jube.log");
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, WindowPictureTest,
