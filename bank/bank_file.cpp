@@ -313,7 +313,7 @@ void SettleSavedBank() {
     if (current < 0) current = n;
     if (Bank.CommentBuffer) {
         std::memcpy(Bank.commentCount, Reread.commentCount, sizeof Bank.commentCount);
-        std::memcpy(Bank.CommentBuffer, RereadComments, size_t(CommentLine(RereadComments, kCommentBlocks, 0) - RereadComments));
+        std::memcpy(Bank.CommentBuffer, RereadComments, size_t(kCommentBlocks * kCommentLines * kCommentLineSize));
     }
     Bank.effectCount = int16_t(n);
     CompactEffects(n);
