@@ -43,7 +43,7 @@ bool EditorName(const char* word, std::string& sjis) {
 // The failure's message (or its result, for one that has none), then what
 // the save says beside it.
 int Failed(int result, const char* message, const std::string& prefix, const char* note = "") {
-    std::string text = *message ? SjisToUtf8(prefix) + SjisToUtf8(message) : "failed with result " + std::to_string(result);
+    std::string text = message && *message ? SjisToUtf8(prefix) + SjisToUtf8(message) : "failed with result " + std::to_string(result);
     std::fprintf(stderr, "jubetool: %s\n", text.c_str());
     if (*note) std::fprintf(stderr, "jubetool: %s\n", SjisToUtf8(note).c_str());
     return result;
