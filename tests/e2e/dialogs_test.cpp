@@ -1,0 +1,734 @@
+// The block-operation dialogs end to end through the headless host: each
+// dialog opened from its button, the speeds of its fields counted in frames,
+// OK and Cancel with either button, the number input's digits, a window that
+// cannot be opened, and closing the window while a dialog is open.
+//
+// Frames: a run ended by `--limit L` writes its state and screenshot at the
+// L-th retrace, so they hold what the editor did before it. A change made
+// right after retrace k shows from L = k + 1 on.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "kit.h"
+#include "kit_host.h"
+#include "machine.h"
+#include "screen.h"
+#include "tests/scratch.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kHost = JUBE_BUILD_DIR "/jube-headless";
+const std::string kPatterns = JUBE_BUILD_DIR "/jube.BFT";
+const fs::path kGoldenDir = fs::path(JUBE_SOURCE_DIR) / "tests" / "golden";
+
+using scratch::ReadFile;
+using scratch::WriteFile;
+using Values = std::vector<int>;
+
+// ---- Pictures ----------------------------------------------------------------
+
+struct Image {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgb;
+    bool ok() const { return w == kScreenW && h == kScreenH; }
+};
+
+Image ReadPng(const fs::path& p) {
+    Image img;
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, p.c_str())) return img;
+    png.format = PNG_FORMAT_RGB;
+    img.w = int(png.width);
+    img.h = int(png.height);
+    img.rgb.resize(PNG_IMAGE_SIZE(png));
+    if (!png_image_finish_read(&png, nullptr, img.rgb.data(), 0, nullptr)) img = Image();
+    return img;
+}
+
+struct Box {
+    int x1, y1, x2, y2;
+};
+
+// The pixels of a box, row by row.
+std::vector<uint8_t> Crop(const Image& img, Box b) {
+    std::vector<uint8_t> v;
+    if (!img.ok()) return v;
+    for (int y = b.y1; y <= b.y2; ++y)
+        v.insert(v.end(), img.rgb.begin() + (y * kScreenW + b.x1) * 3, img.rgb.begin() + (y * kScreenW + b.x2 + 1) * 3);
+    return v;
+}
+
+// Where two pictures differ inside a box: empty when nowhere.
+std::string Differences(const Image& got, const Image& want, Box b) {
+    if (!got.ok() || !want.ok()) return "no picture";
+    int n = 0;
+    std::ostringstream first;
+    for (int y = b.y1; y <= b.y2; ++y)
+        for (int x = b.x1; x <= b.x2; ++x) {
+            const uint8_t* g = &got.rgb[(y * kScreenW + x) * 3];
+            const uint8_t* w = &want.rgb[(y * kScreenW + x) * 3];
+            if (std::memcmp(g, w, 3) != 0 && !n++) {
+                char buf[96];
+                std::snprintf(buf, sizeof buf, "(%d, %d) is #%02X%02X%02X, not #%02X%02X%02X", x, y, g[0], g[1], g[2],
+                              w[0], w[1], w[2]);
+                first << buf;
+            }
+        }
+    if (!n) return "";
+    return first.str() + "; " + std::to_string(n) + " pixels differ";
+}
+
+constexpr Box kWholeScreen = {0, 0, 639, 399};
+
+// Where two pictures differ outside the holes: empty when nowhere.
+std::string DifferencesOutside(const Image& got, const Image& want, const std::vector<Box>& holes) {
+    if (!got.ok() || !want.ok()) return "no picture";
+    int n = 0;
+    std::ostringstream first;
+    for (int y = 0; y < kScreenH; ++y)
+        for (int x = 0; x < kScreenW; ++x) {
+            bool inHole = false;
+            for (const Box& h : holes) inHole |= h.x1 <= x && x <= h.x2 && h.y1 <= y && y <= h.y2;
+            if (inHole || std::memcmp(&got.rgb[(y * kScreenW + x) * 3], &want.rgb[(y * kScreenW + x) * 3], 3) == 0)
+                continue;
+            if (!n++) first << "(" << x << ", " << y << ")";
+        }
+    if (!n) return "";
+    return first.str() + " and " + std::to_string(n - 1) + " more pixels differ";
+}
+
+// The screen that the kit draws on a fresh machine with the shipped pattern
+// file and its palette, after `draw`.
+Image Drawn(const std::function<void()>& draw) {
+    gMachine.reset();
+    ResetInputServices();
+    ResetPatterns();
+    PoolReset(kDefaultPoolBytes);
+    GraphicsStart();
+    ClearTextScreen();
+    EXPECT_GT(LoadPatternFile(kPatterns.c_str()), 0);
+    ApplyPalette();
+    GraphicsShow();
+    BuildHalfWidthFont();
+    draw();
+    GrcgOff();
+    Image img;
+    img.w = kScreenW;
+    img.h = kScreenH;
+    img.rgb.resize(size_t(kScreenW) * kScreenH * 3);
+    ComposeScreen(gMachine, img.rgb.data());
+    ResetPatterns();
+    return img;
+}
+
+// ---- Outputs of a run ------------------------------------------------------------
+
+// The numbers of the flat JSON array that follows "key": in text.
+Values ArrayAfter(const std::string& text, const std::string& key) {
+    Values out;
+    size_t at = text.find("\"" + key + "\": [");
+    if (at == std::string::npos) return {-1};
+    const char* p = text.c_str() + text.find('[', at) + 1;
+    while (*p && *p != ']') {
+        char* end;
+        long v = std::strtol(p, &end, 10);
+        if (end == p) break;
+        out.push_back(int(v));
+        p = end;
+        while (*p == ',' || *p == ' ') ++p;
+    }
+    return out;
+}
+
+int NumberAfter(const std::string& text, const std::string& key) {
+    size_t at = text.find("\"" + key + "\": ");
+    if (at == std::string::npos) return -1;
+    return std::atoi(text.c_str() + at + key.size() + 4);
+}
+
+// The 32 slots of a --state file.
+std::vector<Values> Slots(const std::string& state) {
+    std::vector<Values> slots;
+    size_t at = state.find("\"slots\": [");
+    if (at == std::string::npos) return slots;
+    const char* p = state.c_str() + at + 10;
+    while (*p == '[') {
+        Values s;
+        ++p;
+        while (*p && *p != ']') {
+            char* end;
+            long v = std::strtol(p, &end, 10);
+            if (end == p) break;
+            s.push_back(int(v));
+            p = end;
+            while (*p == ',' || *p == ' ') ++p;
+        }
+        slots.push_back(s);
+        ++p;
+        while (*p == ',' || *p == ' ') ++p;
+    }
+    return slots;
+}
+
+// The bank's current effect and its three copies, as a --state file gives them.
+struct Current {
+    int effect = -1;
+    Values slot, edit, undo;
+};
+
+Current CurrentOf(const std::string& state) {
+    Current c;
+    c.effect = NumberAfter(state, "currentEffect");
+    std::vector<Values> slots = Slots(state);
+    if (c.effect >= 0 && c.effect < int(slots.size())) c.slot = slots[c.effect];
+    c.edit = ArrayAfter(state, "editBuffer");
+    c.undo = ArrayAfter(state, "undoBuffer");
+    return c;
+}
+
+Values Repeated(int count, int value) { return Values(count, value); }
+
+// A bank file: a header of five lines, then each effect's comment line,
+// values and 0.
+std::string BankText(const std::vector<Values>& effects) {
+    std::string t = ";\r\n; a bank of the dialogs' tests\r\n;\r\n;\r\n;\r\n";
+    for (size_t i = 0; i < effects.size(); ++i) {
+        t += "; effect " + std::to_string(i + 1) + "\r\n";
+        for (int v : effects[i]) t += std::to_string(v) + "\r\n";
+        t += "0\r\n\r\n";
+    }
+    return t;
+}
+
+// ---- Places on the screen ------------------------------------------------------------
+
+// The edit buttons and the number input button, as the main panel draws them.
+constexpr Box kCopyButton = {8, 178, 23, 193};
+const char kClickCopy[] = "click 16 186\n";
+const char kClickDelete[] = "click 40 186\n";
+const char kClickReverse[] = "click 64 186\n";
+const char kClickNumber[] = "click 40 262\n";
+const char kClickUndo[] = "click 16 262\n";
+
+// The copy dialog (origin 16, 116): its fields and buttons on the screen.
+const char kCopyOk[] = "40 224";
+const char kCopyCancel[] = "76 224";
+// The rows of the e field's digits; the pointer held on the field below them.
+constexpr Box kCopyEField = {60, 156, 92, 169};
+constexpr int kCopyEPressY = 170;
+// The delete / reverse dialog (origin 16, 116).
+const char kDeleteCancel[] = "76 184";
+// The number input (origin 8, 76): value field k on rows 77 + 10k to 84 + 10k.
+const char kNumberOk[] = "32 286";
+int ValueFieldY(int k) { return 80 + 10 * k; }
+
+// The column of the graph's pixel of index i, and the rows a marker covers.
+int IndexX(int i) { return 126 + 2 * i; }
+// A row of the graph above every curve (values never reach level 171).
+constexpr int kMarkRow = 85;
+
+// ---- The fixture ----------------------------------------------------------------
+
+struct Result {
+    int status = -1;
+    std::string out, err, state;
+    Image shot;
+};
+
+std::string Quoted(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+// A frame by which start-up is over and a dialog opened by the script's
+// first click stands still; the scripts of the frame counts wait 60 frames
+// after that click.
+constexpr int kSettled = 45;
+
+class DialogsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(scratch_.ok());
+        dir_ = scratch_.path();
+        ASSERT_TRUE(fs::exists(kHost)) << kHost;
+        ASSERT_TRUE(fs::exists(kPatterns)) << kPatterns;
+    }
+
+    void Bank(const std::vector<Values>& effects) { WriteFile(dir_ / "T.JUB", BankText(effects)); }
+
+    // The editor on T.JUB with the script; the state and the screenshot at
+    // the end of the run (the limit, when given).
+    Result Run(const std::string& script, int limit = 0, const std::vector<std::string>& options = {}) {
+        WriteFile(dir_ / "script.txt", script);
+        fs::remove(dir_ / "state.json");
+        fs::remove(dir_ / "end.png");
+        std::string cmd = "cd " + Quoted(dir_.string()) + " && " + Quoted(kHost) +
+                          " --script script.txt --state state.json --shot end.png";
+        if (limit) cmd += " --limit " + std::to_string(limit);
+        for (const std::string& o : options) cmd += " " + Quoted(o);
+        cmd += " -- T.JUB >out.txt 2>err.txt </dev/null";
+        int raw = std::system(cmd.c_str());
+        Result r;
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.out = ReadFile(dir_ / "out.txt");
+        r.err = ReadFile(dir_ / "err.txt");
+        r.state = ReadFile(dir_ / "state.json");
+        r.shot = ReadPng(dir_ / "end.png");
+        return r;
+    }
+    // The smallest pool, in steps of 1000 bytes, that the editor starts in:
+    // it leaves too little for any dialog's window.
+    int SmallPool() {
+        for (int pool = 30000; pool < 80000; pool += 1000) {
+            Result r = Run("wait 5\n", 20, {"--pool", std::to_string(pool)});
+            if (r.out.find("<hit any key>") == std::string::npos) return pool;
+        }
+        return 0;
+    }
+
+    // The frame at which the pointer, resting at `spot` since before `from`,
+    // moved away: the pointer is drawn at its new place two retraces after
+    // the poll that saw the movement, and the script's next command (the
+    // press) comes with the poll after that, at the frame returned here.
+    int PressFrame(const std::string& script, Box spot, int from) {
+        std::vector<uint8_t> before = Crop(Run(script, from).shot, spot);
+        for (int limit = from + 1; limit < from + 200; ++limit)
+            if (Crop(Run(script, limit).shot, spot) != before) return limit - 1;
+        ADD_FAILURE() << "the pointer never left " << spot.x1 << ", " << spot.y1;
+        return 0;
+    }
+
+    void ExpectGolden(const Image& shot, const std::string& name) {
+        fs::path golden = kGoldenDir / (name + ".png");
+        if (std::getenv("JUBE_UPDATE_GOLDEN")) {
+            ASSERT_TRUE(fs::copy_file(dir_ / "end.png", golden, fs::copy_options::overwrite_existing));
+        }
+        Image want = ReadPng(golden);
+        ASSERT_TRUE(want.ok()) << golden;
+        std::string d = Differences(shot, want, kWholeScreen);
+        if (!d.empty()) fs::copy_file(dir_ / "end.png", fs::path(JUBE_BUILD_DIR) / (name + ".actual.png"),
+                                      fs::copy_options::overwrite_existing);
+        EXPECT_EQ(d, "") << "against " << golden;
+    }
+
+    scratch::Dir scratch_{"jube-dialogs"};
+    fs::path dir_;
+};
+
+// A ramp of 30 values, so that the markers cross the curve.
+Values Ramp() {
+    Values v;
+    for (int i = 0; i < 30; ++i) v.push_back(200 + 40 * i);
+    return v;
+}
+
+// ---- Opening ------------------------------------------------------------------
+
+struct OpenCase {
+    const char* name;
+    const char* click;
+    Box window;
+    Values rangeMarked;  // the first and last index of the range marker
+    int point;           // the index of the point marker, -1 for none
+    const char* cancel;
+};
+
+void PrintTo(const OpenCase& c, std::ostream* os) { *os << c.name; }
+
+const OpenCase kOpenCases[] = {
+    {"dialog_copy", kClickCopy, {12, 90, 107, 237}, {0, 29}, 30, kCopyCancel},
+    {"dialog_delete", kClickDelete, {12, 90, 107, 201}, {0, 29}, -1, kDeleteCancel},
+    {"dialog_reverse", kClickReverse, {12, 90, 107, 201}, {0, 29}, -1, kDeleteCancel},
+    {"dialog_number_input", kClickNumber, {4, 50, 119, 297}, {0, 19}, -1, "88 286"},
+};
+
+class DialogOpens : public DialogsTest, public ::testing::WithParamInterface<OpenCase> {};
+
+// Each dialog at its place with its title, fields and markers, as the
+// reviewed golden screenshot shows it; Cancel then leaves the main screen as
+// it was, the edit button drawn normal again.
+TEST_P(DialogOpens, FromItsButtonAndCloses) {
+    const OpenCase& c = GetParam();
+    Bank({Ramp(), {1000, 2000}});
+    // The click leaves the pointer on the button, under the window.
+    const std::string button = std::string("move ") + (c.click + 6);
+    Result before = Run(button + "wait 10\n", 0);
+    ASSERT_TRUE(before.shot.ok()) << before.err;
+
+    Result open = Run(button + "wait 5\n" + c.click + "wait 20\n");
+    ASSERT_TRUE(open.shot.ok()) << open.err;
+    ExpectGolden(open.shot, c.name);
+
+    // Outside the window the screen is the main screen, except for the
+    // markers in the graph and the inverted copy button.
+    const Box w = c.window;
+    const Box graph = {125, 81, 635, 255};
+    std::vector<Box> changed = {w, graph};
+    if (c.click == kClickCopy) changed.push_back(kCopyButton);
+    EXPECT_EQ(DifferencesOutside(open.shot, before.shot, changed), "");
+    // The markers: planes 0 and 2 over the range, 0 and 1 over the point.
+    auto colourAt = [](const Image& img, int x, int y) { return Crop(img, {x, y, x, y}); };
+    const auto black = colourAt(before.shot, IndexX(0), kMarkRow);
+    const auto range = colourAt(Drawn([] {
+        GrcgSetColor(0xC0, 5);
+        FillBox(0, 0, 0, 0);
+    }), 0, 0);
+    const auto point = colourAt(Drawn([] {
+        GrcgSetColor(0xC0, 3);
+        FillBox(0, 0, 0, 0);
+    }), 0, 0);
+    const int first = c.rangeMarked[0], last = c.rangeMarked[1];
+    EXPECT_EQ(colourAt(open.shot, IndexX(first), kMarkRow), range);
+    EXPECT_EQ(colourAt(open.shot, IndexX(last) + 1, kMarkRow), range);
+    EXPECT_EQ(colourAt(open.shot, IndexX(last) + 2, kMarkRow), c.point == last + 1 ? point : black);
+    if (c.point >= 0) {
+        EXPECT_EQ(colourAt(open.shot, IndexX(c.point) + 1, kMarkRow), point);
+    }
+    EXPECT_EQ(Differences(open.shot, before.shot, {IndexX(last) + 4, 81, 635, 255}), "") << "the graph beyond the markers";
+    // The copy button, the one edit button the window leaves in sight,
+    // shows inverted while its dialog runs.
+    if (c.click == kClickCopy) {
+        Image inverted = Drawn([] {
+            PutPattern(8, 178, 9);
+            InvertBox(8, 178, 23, 193, 15);
+        });
+        EXPECT_EQ(Differences(open.shot, inverted, {8, 178, 11, 193}), "");
+    }
+
+    Result closed = Run(button + "wait 5\n" + c.click + "wait 20\nclick " + c.cancel + "\nwait 20\n" + button + "wait 10\n");
+    EXPECT_EQ(Differences(closed.shot, before.shot, kWholeScreen), "") << "Cancel leaves the screen as it was";
+    EXPECT_EQ(closed.state, before.state);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, DialogOpens, ::testing::ValuesIn(kOpenCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Speeds of the copy dialog's fields ---------------------------------------------
+
+struct SpeedCase {
+    const char* name;
+    int start;        // e at the opening: the values of the effect
+    int x;            // where the pointer holds the field
+    const char* button;
+    int period;       // frames from one repaint of the field to the next
+    int amount;       // the change of each repaint
+};
+
+void PrintTo(const SpeedCase& c, std::ostream* os) { *os << c.name; }
+
+// The e field spans x 60-92: thirds end at x 70 and 81. Each change costs
+// one frame (three in the right third) and the two retraces of hiding the
+// pointer for the repaint.
+const SpeedCase kSpeedCases[] = {
+    {"LeftThirdThreeEveryThreeFrames", 100, 65, "left", 3, 3},
+    {"MiddleThirdOneEveryThreeFrames", 100, 76, "left", 3, 1},
+    {"RightThirdOneEveryElevenFrames", 100, 86, "left", 11, 1},
+    {"LeftThirdAt250Reaches255AndStays", 250, 61, "left", 3, 3},
+    {"RightButtonNeverBelowOne", 5, 65, "right", 3, -3},
+};
+
+class CopyFieldSpeed : public DialogsTest, public ::testing::WithParamInterface<SpeedCase> {
+protected:
+    // The e field showing v at rest: the copy dialog over an effect of v values.
+    std::vector<uint8_t> FieldShowing(int v) {
+        auto it = fields_.find(v);
+        if (it != fields_.end()) return it->second;
+        Bank({Repeated(v, 500)});
+        return fields_[v] = Crop(Run(std::string(kClickCopy) + "wait 20\n").shot, kCopyEField);
+    }
+    std::map<int, std::vector<uint8_t>> fields_;
+};
+
+TEST_P(CopyFieldSpeed, CountedInFrames) {
+    const SpeedCase& c = GetParam();
+    const std::string script = std::string(kClickCopy) + "wait 60\nmove " + std::to_string(c.x) + " " +
+                               std::to_string(kCopyEPressY) + "\ndown " + c.button + "\n";
+    Bank({Repeated(c.start, 500)});
+    const int press = PressFrame(script, {16, 186, 31, 201}, kSettled);
+    ASSERT_GT(press, 0);
+    for (int limit = press + 1; limit <= press + 36; ++limit) {
+        int v = c.start + c.amount * ((limit - 1 - press) / c.period);
+        v = v > 255 ? 255 : v < 1 ? 1 : v;
+        Bank({Repeated(c.start, 500)});
+        std::vector<uint8_t> shown = Crop(Run(script, limit).shot, kCopyEField);
+        ASSERT_TRUE(shown == FieldShowing(v)) << "frame " << limit - 1 - press << " after the press: not " << v;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Thirds, CopyFieldSpeed, ::testing::ValuesIn(kSpeedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- OK and Cancel ---------------------------------------------------------------
+
+// With its start values the copy dialog appends the effect to itself; OK
+// works with either button.
+TEST_F(DialogsTest, OkWithEitherButtonConfirms) {
+    for (const char* button : {"left", "right"}) {
+        Bank({{100, 200, 300}, {900}});
+        Result r = Run(std::string(kClickCopy) + "wait 20\nclick " + kCopyOk + " " + button + "\nwait 20\n");
+        Current c = CurrentOf(r.state);
+        EXPECT_EQ(c.effect, 0) << button;
+        EXPECT_EQ(c.slot, (Values{100, 200, 300, 100, 200, 300})) << button;
+        EXPECT_EQ(c.edit, c.slot) << button;
+        EXPECT_EQ(c.undo, (Values{100, 200, 300})) << button;
+        EXPECT_EQ(Slots(r.state)[1], Values{900});
+    }
+}
+
+// A press that starts on a field and is released over OK confirms.
+TEST_F(DialogsTest, APressOnAFieldReleasedOverOkConfirms) {
+    Bank({{100, 200, 300}});
+    // e from 3 down to 1 in the left third, then released over OK: copy 1-1
+    // before position 4.
+    Result r = Run(std::string(kClickCopy) + "wait 20\nmove 65 170\ndown right\nwait 10\nmove " + kCopyOk +
+                   "\nwait 5\nup right\nwait 20\n");
+    EXPECT_EQ(CurrentOf(r.state).slot, (Values{100, 200, 300, 100}));
+}
+
+struct CancelCase {
+    const char* name;
+    const char* click;
+    const char* cancel;
+};
+
+void PrintTo(const CancelCase& c, std::ostream* os) { *os << c.name; }
+
+class CancelAfterAnotherEffect : public DialogsTest, public ::testing::WithParamInterface<CancelCase> {};
+
+// The effect number raised by one (right third: one step 11 frames after the
+// press, released before the next), then Cancel: the previewed effect stays
+// current, with the graph, its box, its comment, the edit buffer and the
+// undo buffer all holding it, as if it had been chosen by its key; an undo
+// right after changes nothing.
+TEST_P(CancelAfterAnotherEffect, LeavesThatEffectCurrent) {
+    const CancelCase& c = GetParam();
+    const Values second = {3000, 2500, 2000, 1500, 1000};
+    Bank({Ramp(), second, {700}});
+    const std::string dialog = std::string(c.click) + "wait 20\nmove 86 130\ndown left\nwait 12\nup left\nwait 10\nclick " +
+                               c.cancel + "\nwait 20\n";
+    Result r = Run(dialog);
+    Current now = CurrentOf(r.state);
+    EXPECT_EQ(now.effect, 1);
+    EXPECT_EQ(now.slot, second);
+    EXPECT_EQ(now.edit, second);
+    EXPECT_EQ(now.undo, second);
+
+    Result chosen = Run(std::string("move ") + c.cancel + "\nwait 5\nkey 2\nwait 20\n");
+    EXPECT_EQ(Differences(r.shot, chosen.shot, {124, 19, 639, 283}), "") << "graph and boxes";
+    EXPECT_EQ(Differences(r.shot, chosen.shot, {0, 284, 639, 399}), "") << "comment panel";
+
+    Result undone = Run(dialog + kClickUndo + "wait 20\n");
+    Current after = CurrentOf(undone.state);
+    EXPECT_EQ(after.effect, 1);
+    EXPECT_EQ(after.slot, second);
+    EXPECT_EQ(after.edit, second);
+    EXPECT_EQ(after.undo, second);
+    EXPECT_EQ(Slots(undone.state), Slots(r.state));
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, CancelAfterAnotherEffect,
+                         ::testing::Values(CancelCase{"CopyFrom", kClickCopy, kCopyCancel},
+                                           CancelCase{"DeleteNo", kClickDelete, kDeleteCancel}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- The number input ----------------------------------------------------------------
+
+// Holding the left button on the units digit of a value field: a tick of two
+// frames, a step every third tick, after the two retraces of the hide.
+TEST_F(DialogsTest, NumberInputUnitsStepsLandEightFramesApart) {
+    Bank({Repeated(20, 1000)});
+    const std::string script = std::string(kClickNumber) + "wait 60\nmove 97 80\ndown left\n";
+    const int press = PressFrame(script, {40, 262, 55, 277}, kSettled);
+    ASSERT_GT(press, 0);
+    std::vector<int> steps;
+    int last = 1000;
+    for (int limit = press + 1; limit <= press + 26; ++limit) {
+        Result r = Run(script, limit);
+        int v = ArrayAfter(r.state, "editBuffer")[0];
+        if (v != last) steps.push_back(limit - 1 - press);
+        last = v;
+    }
+    EXPECT_EQ(steps, (std::vector<int>{8, 16, 24}));
+    EXPECT_EQ(last, 1003);
+}
+
+// One step of a value field held at x (from 1000), then OK.
+struct DigitCase {
+    int x;
+    int value;
+};
+
+void PrintTo(const DigitCase& c, std::ostream* os) { *os << "x " << c.x << " gives " << c.value; }
+
+class NumberInputDigit : public DialogsTest, public ::testing::WithParamInterface<DigitCase> {};
+
+// The digit drawn under the pointer chooses the step: field 0 spans x 60-108
+// and its five digit cells start at x 62, 70, 78, 86 and 94, eight pixels
+// each; left and right of them the nearest cell counts.
+TEST_P(NumberInputDigit, UnderThePointerChoosesTheStep) {
+    const DigitCase& c = GetParam();
+    Bank({{1000, 500}});
+    Result r = Run(std::string(kClickNumber) + "wait 20\nmove " + std::to_string(c.x) + " 80\ndown left\nwait 10\nup left\n" +
+                   "wait 10\nclick " + kNumberOk + "\nwait 20\n");
+    Current now = CurrentOf(r.state);
+    EXPECT_EQ(now.slot, (Values{c.value, 500}));
+    EXPECT_EQ(now.edit, now.slot);
+    EXPECT_EQ(now.undo, (Values{1000, 500}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cells, NumberInputDigit,
+                         ::testing::Values(DigitCase{61, 11000}, DigitCase{62, 11000}, DigitCase{69, 11000},
+                                           DigitCase{70, 2000}, DigitCase{77, 2000}, DigitCase{78, 1100},
+                                           DigitCase{85, 1100}, DigitCase{86, 1010}, DigitCase{93, 1010},
+                                           DigitCase{94, 1001}, DigitCase{95, 1001}, DigitCase{101, 1001},
+                                           DigitCase{107, 1001}),
+                         [](const auto& info) { return "x" + std::to_string(info.param.x); });
+
+// Values 1-39 never stand in an effect: the units step raises 0 to 40 and
+// lowers 40 to 0, which then ends the effect.
+TEST_F(DialogsTest, NumberInputUnitsStepSkipsOneToThirtyNine) {
+    const std::string hold = std::string(kClickNumber) + "wait 20\nmove 97 " + std::to_string(ValueFieldY(1)) + "\n";
+    const std::string ok = std::string("wait 10\nclick ") + kNumberOk + "\nwait 20\n";
+    Bank({{100}});
+    Result up = Run(hold + "down left\nwait 10\nup left\n" + ok);
+    EXPECT_EQ(CurrentOf(up.state).slot, (Values{100, 40}));
+
+    Bank({{100, 40, 200}});
+    Result down = Run(hold + "down right\nwait 10\nup right\n" + ok);
+    EXPECT_EQ(CurrentOf(down.state).slot, Values{100});
+    EXPECT_EQ(CurrentOf(down.state).undo, (Values{100, 40, 200})) << "the undo buffer holds the effect at the opening";
+}
+
+// "first" from 1 by the hundreds step to 101, then down by the units step to
+// 100: the fields show positions 100-119 and the range marker covers them;
+// the value field at the top now changes position 100.
+TEST_F(DialogsTest, NumberInputFirstAtHundredMovesFieldsAndMarker) {
+    Values effect;
+    for (int i = 0; i < 120; ++i) effect.push_back(1000 + 10 * i);
+    Bank({effect});
+    const std::string first = std::string(kClickNumber) + "wait 20\nmove 12 80\ndown left\nwait 10\nup left\nwait 10\n" +
+                              "move 30 80\ndown right\nwait 10\nup right\nwait 10\nmove 110 380\nwait 10\n";
+    Result r = Run(first);
+    ExpectGolden(r.shot, "dialog_number_first_100");
+    auto colourAt = [&](int x) { return Crop(r.shot, {x, kMarkRow, x, kMarkRow}); };
+    const auto black = Crop(r.shot, {300, kMarkRow, 300, kMarkRow});
+    EXPECT_EQ(colourAt(IndexX(0)), black) << "the marker left positions 1-20";
+    EXPECT_EQ(colourAt(IndexX(98) + 1), black);
+    EXPECT_NE(colourAt(IndexX(99)), black);
+    EXPECT_NE(colourAt(IndexX(118) + 1), black);
+    EXPECT_EQ(colourAt(IndexX(119)), black);
+
+    Result changed = Run(first + "move 97 80\ndown left\nwait 10\nup left\nwait 10\nclick " + kNumberOk + "\nwait 20\n");
+    Values expected = effect;
+    expected[99] += 1;
+    EXPECT_EQ(CurrentOf(changed.state).slot, expected);
+}
+
+// Rep-x 3 on the selected value at position 2.
+TEST_F(DialogsTest, NumberInputRepeatsTheSelectedValue) {
+    Bank({{100, 500, 700}});
+    // Field 1 selected by a change (500 -> 501) and back (501 -> 500); Rep-x
+    // 1 -> 3 by its units digit, released after two steps.
+    const std::string field1 = "move 97 " + std::to_string(ValueFieldY(1)) + "\n";
+    Result r = Run(std::string(kClickNumber) + "wait 20\n" + field1 + "down left\nwait 10\nup left\nwait 10\n" + field1 +
+                   "down right\nwait 10\nup right\nwait 10\nmove 44 175\ndown left\nwait 12\nup left\nwait 10\nclick " +
+                   kNumberOk + "\nwait 20\n");
+    EXPECT_EQ(CurrentOf(r.state).slot, (Values{100, 500, 500, 500, 700}));
+}
+
+// ---- A window that cannot be opened ------------------------------------------------------
+
+class NoRoomForTheWindow : public DialogsTest, public ::testing::WithParamInterface<const char*> {};
+
+// "ウィンドウがオープンできません。" on row 24 until the next event, then
+// cleared; nothing else changes. The button is held down meanwhile: its
+// release is the next event (the number input is opened by the press, with
+// its release still to come).
+TEST_P(NoRoomForTheWindow, SaysSoUntilTheNextEvent) {
+    Bank({Ramp()});
+    const int pool = SmallPool();
+    ASSERT_GT(pool, 0);
+    const std::vector<std::string> small = {"--pool", std::to_string(pool)};
+    const std::string spot = std::string("move ") + (GetParam() + 6);
+    const std::string press = spot + "wait 5\ndown left\nwait 20\n";
+    Result before = Run(spot + "wait 20\n", 0, small);
+    Result asked = Run(press, 0, small);
+    Result released = Run(press + "up left\nwait 20\n", 0, small);
+    Result moved = Run(press + "up left\nwait 20\nmove 600 390\nwait 10\n" + spot + "wait 20\n", 0, small);
+
+    const Image message = Drawn([] {
+        GrcgSetColor(0xC0, 14);
+        FillBox(0, 384, 639, 399);
+        // "ウィンドウがオープンできません。"
+        PutText(4, 24, "\x83\x45\x83\x42\x83\x93\x83\x68\x83\x45\x82\xaa\x83\x49\x81\x5b\x83\x76\x83\x93\x82\xc5"
+                       "\x82\xab\x82\xdc\x82\xb9\x82\xf1\x81\x42", 1);
+    });
+    EXPECT_EQ(Differences(asked.shot, message, {0, 384, 639, 399}), "") << "the message on row 24";
+    // No window and no marker; the pointer is hidden while the message waits,
+    // and an edit button shows inverted.
+    EXPECT_EQ(DifferencesOutside(asked.shot, before.shot, {{8, 178, 71, 277}, {0, 384, 639, 399}}), "")
+        << "nothing but the message";
+    EXPECT_EQ(Differences(released.shot, before.shot, {0, 384, 639, 399}), "") << "the release clears the message";
+    EXPECT_EQ(Differences(moved.shot, before.shot, kWholeScreen), "") << "and the screen is as it was";
+    EXPECT_EQ(moved.state, before.state);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, NoRoomForTheWindow, ::testing::Values(kClickCopy, kClickDelete, kClickNumber),
+                         [](const auto& info) {
+                             return std::string(info.param == kClickCopy     ? "Copy"
+                                                : info.param == kClickDelete ? "Delete"
+                                                                             : "NumberInput");
+                         });
+
+// ---- Closing the window --------------------------------------------------------------------
+
+// A close while a dialog is open cancels it (the previewed effect stays
+// current) and then asks the quit question: 'n' goes on, 'y' leaves.
+TEST_F(DialogsTest, CloseCancelsTheDialogThenAsksToQuit) {
+    const Values second = {3000, 2500, 2000};
+    Bank({Ramp(), second});
+    const std::string dialog = std::string(kClickCopy) + "wait 20\nmove 86 130\ndown left\nwait 12\nup left\nwait 10\n";
+    Result no = Run(dialog + "close\nwait 20\nkey n\nwait 20\nmove 300 390\nwait 10\n");
+    EXPECT_EQ(no.status, 124) << "the editor goes on after 'n'";
+    Current now = CurrentOf(no.state);
+    EXPECT_EQ(now.effect, 1);
+    EXPECT_EQ(now.edit, second);
+    EXPECT_EQ(now.undo, second);
+    Result chosen = Run("key 2\nwait 20\nmove 300 390\nwait 10\n");
+    EXPECT_EQ(Differences(no.shot, chosen.shot, kWholeScreen), "") << "the dialog is gone";
+
+    Result yes = Run(dialog + "close\nwait 20\nkey y\nwait 20\n");
+    EXPECT_EQ(yes.status, 0) << "'y' answers the quit question";
+    EXPECT_EQ(CurrentOf(yes.state).effect, 1);
+
+    Result twice = Run(dialog + "close\nwait 20\nclose\nwait 20\n");
+    EXPECT_EQ(twice.status, 0) << "a second close answers yes";
+}
+
+// A close while a field is held ends the hold and the dialog as Cancel: the
+// values changed in the fields are thrown away.
+TEST_F(DialogsTest, CloseDuringAHoldCancelsTheNumberInput) {
+    Bank({Repeated(20, 1000)});
+    Result r = Run(std::string(kClickNumber) + "wait 20\nmove 97 80\ndown left\nwait 30\nclose\nwait 20\nkey y\nwait 20\n");
+    EXPECT_EQ(r.status, 0);
+    Current now = CurrentOf(r.state);
+    EXPECT_EQ(now.slot, Repeated(20, 1000));
+    EXPECT_EQ(now.edit, Repeated(20, 1000));
+}
+
+}  // namespace
