@@ -210,11 +210,12 @@ EffectBank Reread;
 char RereadComments[kCommentStoreSize];
 Reading Rereading;
 bool RereadAtStart = false;
+bool RereadEmptyFirst = false;  // the file starts with CR or LF
 
 // The writer's strings as the reader would take them from the file: a run of
 // CR and LF ends a line and vanishes, but at the very start of the file,
-// where it makes an empty line. Every string ends its last line, and none is
-// longer than ReadLine takes in one line.
+// where it makes an empty line once another line follows. Every string ends
+// its last line, and none is longer than ReadLine takes in one line.
 int TakeWritten(const void* data, uint16_t length) {
     const char* p = static_cast<const char*>(data);
     const char* end = p + length;
@@ -222,10 +223,17 @@ int TakeWritten(const void* data, uint16_t length) {
         const char* eol = p;
         while (eol < end && *eol != '\r' && *eol != '\n') ++eol;
         int n = int(eol - p);
-        if (n > 0 || RereadAtStart) {
+        if (n > 0) {
+            if (RereadEmptyFirst) {
+                TextLine[0] = '\0';
+                TakeLine(Rereading, TextLine, 0);
+                RereadEmptyFirst = false;
+            }
             std::memcpy(TextLine, p, size_t(n));
             TextLine[n] = '\0';
             TakeLine(Rereading, TextLine, n);
+        } else if (RereadAtStart) {
+            RereadEmptyFirst = true;
         }
         RereadAtStart = false;
         for (p = eol; p < end && (*p == '\r' || *p == '\n');) ++p;
@@ -301,6 +309,7 @@ void SettleSavedBank() {
     Reread.CommentBuffer = RereadComments;
     StartReading(Rereading, Reread);
     RereadAtStart = true;
+    RereadEmptyFirst = false;
     Writing w{TakeWritten, 11};
     WriteText(w);
     int n = 0, current = -1;

@@ -183,6 +183,20 @@ TEST_F(WriterTest, AnEmptyFirstLineStaysTheFirstHeaderLine) {
     ExpectBankIsWhatReading("OUT.JUB");
 }
 
+// An empty first line is a line only when another line follows it: a file
+// of that line alone reads as no lines at all, and so does the bank saved.
+TEST_F(WriterTest, AnEmptyFirstLineAloneReadsAsNoLine) {
+    SetComments(0, {""});
+    EXPECT_EQ(Write(), "\r\n");
+    EXPECT_EQ(Bank.commentCount[0], 0);
+    ExpectBankIsWhatReading("OUT.JUB");
+    SetComments(0, {""});
+    SetComments(1, {";x"});
+    EXPECT_EQ(Write(), "\r\n;x\r\n");
+    EXPECT_EQ(Comments(0), (Lines{"", ";x"}));
+    ExpectBankIsWhatReading("OUT.JUB");
+}
+
 TEST_F(WriterTest, AnEmptyCurrentSlotBecomesTheFirstEmptySlot) {
     for (int current : {1, 3, 31}) {
         SCOPED_TRACE(current);
