@@ -389,7 +389,8 @@ INSTANTIATE_TEST_SUITE_P(
     Environments, WindowHostNoDisplay,
     ::testing::Values(NoDisplayCase{"NoneNamed", {}},
                       NoDisplayCase{"XDisplayWithNoServer", {"DISPLAY=unused"}},
-                      NoDisplayCase{"WaylandDisplayWithNoSocket", {"WAYLAND_DISPLAY=jube-no-such-socket"}}),
+                      NoDisplayCase{"WaylandDisplayWithNoSocket", {"WAYLAND_DISPLAY=jube-no-such-socket"}},
+                      NoDisplayCase{"EmptyVideoDriverIsNoChoice", {"SDL_VIDEODRIVER="}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct PictureCase {
@@ -554,10 +555,11 @@ void SendClose(const std::string& display, unsigned long window) {
 }
 #endif
 
-// Closing the window asks the editor to quit as ESC does, a second close
-// answers the question; the editor shuts down normally. Without an audio
-// device the editor runs on and says so once.
-TEST_F(WindowTest, ClosingTheWindowEndsTheEditorLikeEscape) {
+// Closing the window asks the editor to close: its main screen asks the quit
+// question, and a second close answers it; the editor shuts down normally.
+// The closes are recorded as `close` lines, and the headless host's replay
+// ends the same way. Without an audio device the editor runs on and says so once.
+TEST_F(WindowTest, ClosingTheWindowAsksAndClosingAgainAnswers) {
 #ifndef JUBE_HAVE_X11
     GTEST_SKIP() << "built without Xlib to send the close message";
 #else
@@ -570,23 +572,23 @@ TEST_F(WindowTest, ClosingTheWindowEndsTheEditorLikeEscape) {
         title = Xdo("getwindowname " + std::to_string(g.id));
     EXPECT_EQ(title, "jube - SOUNDS.JUB\n");
     SendClose(display_, g.id);
-    std::optional<int> status = jube_->Wait(3s);
-    bool asked = !status;
-    if (asked) {
-        SendClose(display_, g.id);
-        status = jube_->Wait(10s);
-    }
+    EXPECT_EQ(jube_->Wait(2s), std::nullopt) << "the first close ended the editor without asking";
+    SendClose(display_, g.id);
+    std::optional<int> status = jube_->Wait(10s);
     std::string log = ReadFile(dir_ / "jube.log");
     EXPECT_EQ(status, 0) << log;
-    std::vector<std::string> keys;
+    std::vector<std::string> input;
     for (const std::string& l : Lines(ReadFile(dir_ / "session.txt")))
-        if (l.rfind("key ", 0) == 0) keys.push_back(l);
-    std::vector<std::string> want{"key ESC"};
-    if (asked) want.push_back("key y");
-    EXPECT_EQ(keys, want);
+        if (l.rfind("wait ", 0) != 0 && l.rfind("#", 0) != 0 && l.rfind("move ", 0) != 0) input.push_back(l);
+    EXPECT_EQ(input, (std::vector<std::string>{"close", "close"}));
     int noSound = 0;
     for (const std::string& l : Lines(log)) noSound += l.find("jube: no sound") != std::string::npos;
     EXPECT_EQ(noSound, 1) << log;
+
+    Child replay;
+    replay.Start({kBuild + "/jube-headless", "--script", "session.txt", "--", "SOUNDS.JUB"}, dir_, {},
+                 dir_ / "replay.log");
+    EXPECT_EQ(replay.Wait(60s), 0) << ReadFile(dir_ / "replay.log");
 #endif
 }
 
