@@ -1,7 +1,8 @@
 // The file services: MS-DOS's one-file calls over the host file system.
 // Names are Shift-JIS; they reach the host in UTF-8, with '\' and '/' both
-// separating directories, and a part of a name that has no exact match takes
-// the entry of its directory that matches it ignoring ASCII case.
+// separating directories. A part of a name takes the entry of its directory
+// whose Shift-JIS form it is (several host spellings can have one form), or
+// else one that matches it ignoring ASCII case.
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -12,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -47,74 +49,123 @@ bool FailCloseFlush = false;
 uint8_t* Dta = nullptr;
 
 struct Found {
-    std::string name;  // Shift-JIS, at most 12 bytes
+    std::string whole;  // the whole name in Shift-JIS
+    std::string name;   // what the record's name field holds: at most 12 bytes of it
     uint8_t attribute;
     uint16_t time, date;
     uint32_t size;
 };
 std::vector<Found> Listing;
 size_t ListingNext = 0;
+const Found* LastFound = nullptr;
 
-bool EqualIgnoringCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (AsciiUpper(uint8_t(a[i])) != AsciiUpper(uint8_t(b[i]))) return false;
-    return true;
+bool IsSeparator(const char* s, int n) { return n == 1 && (*s == '\\' || *s == '/'); }
+
+// A Shift-JIS name with the ASCII letters outside two-byte characters in
+// upper case: names equal so are equal for DOS.
+std::string Folded(const std::string& name) {
+    std::string out = name;
+    for (size_t i = 0; int n = SjisCharLength(out.c_str() + i); i += size_t(n))
+        if (n == 1) out[i] = char(AsciiUpper(uint8_t(out[i])));
+    return out;
 }
 
-// The host spelling of a Shift-JIS name, or false when it has none.
-bool HostSpelling(const char* name, std::string& path) {
-    if (!name || !*name) return false;
-    path = SjisToUtf8(name);
-    if (path.find("\xEF\xBF\xBD") != std::string::npos) return false;
-    std::replace(path.begin(), path.end(), '\\', '/');
-    return true;
+// The host spelling of one part of a Shift-JIS name, or false when it has none.
+bool HostSpelling(const std::string& part, std::string& spelled) {
+    spelled = SjisToUtf8(part);
+    return spelled.find("\xEF\xBF\xBD") == std::string::npos;
 }
 
-// The entry of dir that matches part ignoring ASCII case (the first in byte
-// order when several do), or "" when none does.
+// The entry of dir whose Shift-JIS form is part, else one whose form matches
+// it ignoring ASCII case (the first in byte order when several do), or "".
 std::string MatchInDirectory(const std::string& dir, const std::string& part) {
     DIR* d = opendir(dir.c_str());
     if (!d) return "";
-    std::string best;
+    const std::string folded = Folded(part);
+    std::string exact, other;
     while (dirent* e = readdir(d)) {
-        std::string n = e->d_name;
-        if (EqualIgnoringCase(n, part) && (best.empty() || n < best)) best = n;
+        std::string n = e->d_name, sjis;
+        if (!Utf8ToSjis(n, sjis)) continue;
+        if (sjis == part) {
+            if (exact.empty() || n < exact) exact = n;
+        } else if (Folded(sjis) == folded && (other.empty() || n < other)) {
+            other = n;
+        }
     }
     closedir(d);
-    return best;
+    return exact.empty() ? other : exact;
 }
 
-// The host path that a DOS name opens.
-std::string Resolve(const std::string& path) {
+// The host spelling of each file that was found on the host, by directory
+// and Shift-JIS name: a file made anew under a name found before (a bank
+// saved after its old file became the backup) gets its spelling back.
+std::map<std::string, std::string> Spellings;
+constexpr size_t kMaxSpellings = 4096;
+
+// The directory by its whole path, since the current one may change.
+std::string SpellingKey(const std::string& dir, const std::string& part) {
+    std::string where = dir;
+    if (where.empty() || where[0] != '/') {
+        char cwd[4096];
+        if (getcwd(cwd, sizeof cwd)) where = std::string(cwd) + "/" + where;
+    }
+    return where + '\0' + part;
+}
+
+// The host path that a DOS name opens, or false when a part has no host
+// spelling.
+bool Resolve(const char* name, std::string& host) {
+    if (!name || !*name) return false;
+    // The parts between separators; the second byte of a two-byte character
+    // never separates.
+    std::vector<std::string> parts(1);
+    for (const char* p = name; int n = SjisCharLength(p); p += n) {
+        if (IsSeparator(p, n)) parts.emplace_back();
+        else parts.back().append(p, size_t(n));
+    }
+    std::vector<std::string> spelled(parts.size());
+    std::string canonical;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (!HostSpelling(parts[i], spelled[i])) return false;
+        canonical += (i ? "/" : "") + spelled[i];
+    }
     struct stat st;
-    if (stat(path.c_str(), &st) == 0) return path;
-    std::string out;
-    size_t i = 0;
-    if (path[0] == '/') {
-        out = "/";
-        i = 1;
+    if (stat(canonical.c_str(), &st) == 0) {
+        host = canonical;
+        return true;
     }
-    while (i <= path.size()) {
-        size_t j = path.find('/', i);
-        if (j == std::string::npos) j = path.size();
-        std::string part = path.substr(i, j - i);
-        if (!part.empty() && part != "." && part != ".." && stat((out + part).c_str(), &st) != 0) {
-            std::string match = MatchInDirectory(out.empty() ? "." : out, part);
-            if (!match.empty()) part = match;
+    host.clear();
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const std::string& part = parts[i];
+        const std::string dir = host.empty() ? "." : host;
+        std::string use = spelled[i];
+        if (!part.empty() && part != "." && part != ".." && stat((host + use).c_str(), &st) != 0) {
+            std::string match = MatchInDirectory(dir, part);
+            if (match.empty() && i + 1 == parts.size()) {
+                auto known = Spellings.find(SpellingKey(dir, part));
+                if (known != Spellings.end()) match = known->second;
+            }
+            if (!match.empty()) use = match;
         }
-        out += part;
-        if (j < path.size()) out += '/';
-        i = j + 1;
+        host += use;
+        if (i + 1 < parts.size()) host += '/';
     }
-    return out;
+    return true;
 }
 
 // Resolves a name; st is filled when the host file exists.
 bool Locate(const char* name, std::string& host, struct stat& st, bool& exists) {
-    if (!HostSpelling(name, host)) return false;
-    host = Resolve(host);
+    if (!Resolve(name, host)) return false;
     exists = stat(host.c_str(), &st) == 0;
+    if (exists) {
+        size_t slash = host.rfind('/');
+        std::string dir = slash == std::string::npos ? "." : host.substr(0, slash + 1);
+        std::string last = slash == std::string::npos ? host : host.substr(slash + 1), sjis;
+        if (!last.empty() && Utf8ToSjis(last, sjis)) {
+            if (Spellings.size() >= kMaxSpellings) Spellings.clear();
+            Spellings[SpellingKey(dir, sjis)] = last;
+        }
+    }
     return true;
 }
 
@@ -163,6 +214,17 @@ int StartFile(int fd, bool writing) {
         Open.size = FileBufferSize;
     }
     return 1;
+}
+
+// The leading bytes of text that fit in max bytes without cutting a
+// two-byte character.
+int SjisPrefix(const char* text, int max) {
+    int i = 0;
+    while (int n = SjisCharLength(text + i)) {
+        if (i + n > max) break;
+        i += n;
+    }
+    return i;
 }
 
 bool Matches(const char* pattern, const char* name) {
@@ -320,29 +382,33 @@ void SetDta(void* area) { Dta = static_cast<uint8_t*>(area); }
 int FindFirst(const char* pattern, int attributes) {
     Listing.clear();
     ListingNext = 0;
+    LastFound = nullptr;
     if (!Dta || !pattern) return 0;
     // The directory part ends at the last separator that is not the second
     // byte of a two-byte character.
     const char* base = pattern;
     for (const char* p = pattern; int n = SjisCharLength(p); p += n)
-        if (n == 1 && (*p == '\\' || *p == '/')) base = p + 1;
+        if (IsSeparator(p, n)) base = p + 1;
     std::string dir = ".";
     if (base != pattern) {
         std::string spelled(pattern, base);
-        if (!HostSpelling(spelled.c_str(), dir)) return 0;
-        dir = Resolve(dir);
+        if (!Resolve(spelled.c_str(), dir)) return 0;
     }
     DIR* d = opendir(dir.c_str());
     if (!d) return 0;
     while (dirent* e = readdir(d)) {
         std::string sjis;
         if (!std::strcmp(e->d_name, ".") || !std::strcmp(e->d_name, "..")) continue;
-        if (!Utf8ToSjis(e->d_name, sjis) || sjis.empty() || sjis.size() > 12) continue;
-        if (!Matches(base, sjis.c_str())) continue;
+        // A host name with no Shift-JIS form, or one whose form would hold
+        // a separator, cannot be named by the program: it is not listed.
+        if (!Utf8ToSjis(e->d_name, sjis) || sjis.empty()) continue;
+        bool separated = false;
+        for (const char* p = sjis.c_str(); int n = SjisCharLength(p); p += n) separated |= IsSeparator(p, n);
+        if (separated || !Matches(base, sjis.c_str())) continue;
         std::string host = dir + "/" + e->d_name;
         struct stat st;
         if (stat(host.c_str(), &st) != 0) continue;
-        Found f{sjis, 0, 0, 0, 0};
+        Found f{sjis, sjis.substr(0, size_t(SjisPrefix(sjis.c_str(), 12))), 0, 0, 0, 0};
         if (S_ISREG(st.st_mode)) {
             f.attribute = Writable(host, st) ? 0x20 : 0x21;
             f.size = st.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : uint32_t(st.st_size);
@@ -355,15 +421,22 @@ int FindFirst(const char* pattern, int attributes) {
         Listing.push_back(f);
     }
     closedir(d);
-    // The host lists a directory in no fixed order; the listing is in byte
-    // order so that a run gives the same list every time.
-    std::sort(Listing.begin(), Listing.end(), [](const Found& a, const Found& b) { return a.name < b.name; });
+    // The host lists a directory in no fixed order; the listing is sorted,
+    // ignoring case as DOS names do, so that a run gives the same list every
+    // time.
+    std::sort(Listing.begin(), Listing.end(), [](const Found& a, const Found& b) {
+        std::string fa = Folded(a.whole), fb = Folded(b.whole);
+        return fa != fb ? fa < fb : a.whole < b.whole;
+    });
     return FindNext();
 }
+
+const char* FoundFileName() { return LastFound ? LastFound->whole.c_str() : ""; }
 
 int FindNext() {
     if (!Dta || ListingNext >= Listing.size()) return 0;
     const Found& f = Listing[ListingNext++];
+    LastFound = &f;
     std::memset(Dta, 0, 43);
     Dta[0x15] = f.attribute;
     Put16(Dta + 0x16, f.time);

@@ -148,6 +148,10 @@ int FileRename(const char* oldName, const char* newName);
 void SetDta(void* area);
 int FindFirst(const char* pattern, int attributes);
 int FindNext();
+// The whole name of the file that FindFirst or FindNext last put into the
+// search record, whose name field holds at most its first 12 bytes; "" when
+// the search found nothing.
+const char* FoundFileName();
 extern uint8_t* FileBuffer;
 extern uint16_t FileBufferSize;
 

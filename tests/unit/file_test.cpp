@@ -194,7 +194,8 @@ TEST_F(FileTest, TheSearchListsMatchingFilesInShiftJisIntoTheRecord) {
     WriteFile("C.TXT", "");
     WriteFile("効果音.JUB", "xy");
     WriteFile("\xF0\x9F\x98\x80.JUB", "");   // an emoji: no Shift-JIS form
-    WriteFile("LONGNAME12.JUB", "");         // more than 8.3 allows
+    WriteFile("LONGNAME12.JUB", "");         // more than 8.3 allows: its first 12 bytes
+    WriteFile("a\\b.JUB", "");                // its '\\' would be a separator
     std::filesystem::create_directory("D.JUB");
     WriteFile("RO.JUB", "");
     chmod("RO.JUB", 0444);
@@ -212,21 +213,83 @@ TEST_F(FileTest, TheSearchListsMatchingFilesInShiftJisIntoTheRecord) {
     uint8_t dta[43];
     SetDta(dta);
     std::vector<Entry> found;
-    for (int more = FindFirst("*.JUB", 0x20); more; more = FindNext()) found.push_back(FromDta(dta));
-    ASSERT_EQ(found.size(), 4u);
+    std::vector<std::string> whole;
+    for (int more = FindFirst("*.JUB", 0x20); more; more = FindNext()) {
+        found.push_back(FromDta(dta));
+        whole.push_back(FoundFileName());
+    }
+    // In name order, ignoring case.
+    ASSERT_EQ(found.size(), 5u);
     EXPECT_EQ(found[0].name, "A.JUB");
     EXPECT_EQ(found[0].attribute, 0x20);
     EXPECT_EQ(found[0].size, 5u);
     EXPECT_EQ(found[0].date, (41 << 9) | (3 << 5) | 4);
     EXPECT_EQ(found[0].time, (5 << 11) | (6 << 5) | 4);
-    EXPECT_EQ(found[1].name, "RO.JUB");
-    EXPECT_EQ(found[1].attribute, 0x21);
-    EXPECT_EQ(found[2].name, "b.jub");
-    EXPECT_EQ(found[3].name, std::string(kSound) + ".JUB");
-    EXPECT_EQ(found[3].size, 2u);
+    EXPECT_EQ(found[1].name, "b.jub");
+    EXPECT_EQ(found[2].name, "LONGNAME12.J");
+    EXPECT_EQ(whole[2], "LONGNAME12.JUB");
+    EXPECT_EQ(found[3].name, "RO.JUB");
+    EXPECT_EQ(found[3].attribute, 0x21);
+    EXPECT_EQ(found[4].name, std::string(kSound) + ".JUB");
+    EXPECT_EQ(found[4].size, 2u);
+    EXPECT_EQ(whole[0], "A.JUB");
+    EXPECT_EQ(whole[4], found[4].name);
     EXPECT_EQ(FindNext(), 0);
     EXPECT_EQ(FindFirst("*.BAK", 0x20), 0);
     EXPECT_EQ(FindFirst("SUB\\*.JUB", 0x20), 0);
+}
+
+TEST_F(FileTest, TheRecordHoldsTwelveBytesOfALongNameAndNeverHalfACharacter) {
+    WriteFile("A効果音効果音.JUB", "");  // 1 + 12 bytes before the extension
+    uint8_t dta[43];
+    std::memset(dta, 0x55, sizeof dta);
+    SetDta(dta);
+    ASSERT_EQ(FindFirst("*.jub", 0x20), 1);
+    std::string cut = std::string("A") + kSound + "\x8c\xf8\x89\xca";  // A効果音効果
+    EXPECT_EQ(FromDta(dta).name, cut);
+    EXPECT_EQ(std::string(FoundFileName()), std::string("A") + kSound + kSound + ".JUB");
+    EXPECT_EQ(FindNext(), 0);
+    EXPECT_EQ(FindFirst("*.BAK", 0x20), 0);
+    EXPECT_STREQ(FoundFileName(), "");
+}
+
+// WAVE DASH, U+301C: Shift-JIS 0x8160, which reads back as FULLWIDTH TILDE.
+const char kWaveDash[] = "\xE3\x80\x9C";
+const char kFullwidthTilde[] = "\xEF\xBD\x9E";
+const char kTildeSjis[] = "\x81\x60";
+
+TEST_F(FileTest, AHostNameOpensByItsShiftJisFormWhateverItsSpelling) {
+    const std::string host = std::string("A") + kWaveDash + ".JUB";
+    WriteFile(host, "wave");
+    uint8_t dta[43];
+    SetDta(dta);
+    ASSERT_EQ(FindFirst("*.JUB", 0x20), 1);
+    const std::string listed = FoundFileName();
+    EXPECT_EQ(listed, std::string("A") + kTildeSjis + ".JUB");
+    EXPECT_EQ(FileExists(listed.c_str()), 1);
+    EXPECT_EQ(Slurp(listed.c_str()), "wave");
+    EXPECT_EQ(Slurp((std::string("a") + kTildeSjis + ".jub").c_str()), "wave");
+    // A name of that form but another spelling, when both are there, takes
+    // the form's own spelling.
+    WriteFile(std::string("A") + kFullwidthTilde + ".JUB", "tilde");
+    EXPECT_EQ(Slurp(listed.c_str()), "tilde");
+}
+
+TEST_F(FileTest, AFileMadeAnewUnderANameFoundBeforeGetsItsSpellingBack) {
+    const std::string host = std::string("A") + kWaveDash + ".JUB";
+    WriteFile(host, "old");
+    const std::string name = std::string("A") + kTildeSjis + ".JUB";
+    const std::string backup = std::string("A") + kTildeSjis + ".BAK";
+    // What a save does: the old file to the backup name, then the file anew.
+    ASSERT_EQ(FileExists(name.c_str()), 1);
+    ASSERT_EQ(FileRename(name.c_str(), backup.c_str()), 1);
+    ASSERT_EQ(FileCreate(name.c_str()), 1);
+    FileWrite("new", 3);
+    FileClose();
+    EXPECT_EQ(ReadFile(host), "new");
+    EXPECT_EQ(Slurp(backup.c_str()), "old");
+    EXPECT_EQ(Names().size(), 2u);
+    EXPECT_FALSE(Exists(std::string("A") + kFullwidthTilde + ".JUB"));
 }
 
 int64_t FixedClock() { return 1600000000; }

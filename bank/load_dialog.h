@@ -1,0 +1,24 @@
+#pragma once
+// The load dialog's file list: the bank files of the current directory with
+// their size, date and time, pointed at and chosen with the mouse.
+#include <cstdint>
+
+constexpr int kMaxListEntries = 100;
+// An entry's block: its line of at most 39 characters in the first 40 bytes,
+// then the file's whole name, which the line may show cut or with blanks.
+constexpr int kEntryLineSize = 40;
+
+// The name of the file chosen by the last ChooseFile that returned 1; it
+// becomes the bank's name when its load succeeds.
+extern char ChosenFileName[128];
+
+// 1 when the user chose a file whose name differs from BankFileName (the
+// name is then in ChosenFileName), else 0.
+int ChooseFile(int x1, int y1, int x2, int y2, int colour);
+// The index of the chosen entry, or -1. entries are the entries' blocks.
+int PickFromList(int x1, int y1, int x2, int y2, int colour, const uint16_t* entries, int count);
+void DrawListPage(int x1, int y1, int x2, int y2, int colour, const uint16_t* entries, int n, int rows);
+void DrawListRow(int x1, int x2, int y, uint16_t entry, int background, int shadow, int colour);
+// The entry line of the file in a DOS search record (43 bytes): its name of
+// at most 12 characters, size, date and time; line holds 40 bytes.
+void MakeEntryLine(char* line, const uint8_t* record);

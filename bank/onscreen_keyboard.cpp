@@ -1,0 +1,337 @@
+// The on-screen keyboard: 61 keys in a window of its own, clicked with the
+// mouse to edit the name that the save dialog shows in its name row.
+#include "bank/onscreen_keyboard.h"
+
+#include <cstring>
+
+#include "bank/bank_file.h"
+#include "core/events.h"
+#include "core/pointer.h"
+#include "core/window.h"
+#include "kit.h"
+
+// Each key a box in colour 14.
+const ButtonRect KeyTable[kKeyboardKeys + 1] = {
+    {KindFill, 4, 4, 26, 26, nullptr, 14, nullptr},
+    {KindFill, 28, 4, 50, 26, nullptr, 14, nullptr},
+    {KindFill, 52, 4, 74, 26, nullptr, 14, nullptr},
+    {KindFill, 76, 4, 98, 26, nullptr, 14, nullptr},
+    {KindFill, 100, 4, 122, 26, nullptr, 14, nullptr},
+    {KindFill, 124, 4, 146, 26, nullptr, 14, nullptr},
+    {KindFill, 148, 4, 170, 26, nullptr, 14, nullptr},
+    {KindFill, 172, 4, 194, 26, nullptr, 14, nullptr},
+    {KindFill, 196, 4, 218, 26, nullptr, 14, nullptr},
+    {KindFill, 220, 4, 242, 26, nullptr, 14, nullptr},
+    {KindFill, 244, 4, 266, 26, nullptr, 14, nullptr},
+    {KindFill, 268, 4, 290, 26, nullptr, 14, nullptr},
+    {KindFill, 292, 4, 314, 26, nullptr, 14, nullptr},
+    {KindFill, 316, 4, 338, 26, nullptr, 14, nullptr},
+    {KindFill, 340, 4, 362, 26, nullptr, 14, nullptr},
+    {KindFill, 4, 28, 38, 50, nullptr, 14, nullptr},
+    {KindFill, 40, 28, 62, 50, nullptr, 14, nullptr},
+    {KindFill, 64, 28, 86, 50, nullptr, 14, nullptr},
+    {KindFill, 88, 28, 110, 50, nullptr, 14, nullptr},
+    {KindFill, 112, 28, 134, 50, nullptr, 14, nullptr},
+    {KindFill, 136, 28, 158, 50, nullptr, 14, nullptr},
+    {KindFill, 160, 28, 182, 50, nullptr, 14, nullptr},
+    {KindFill, 184, 28, 206, 50, nullptr, 14, nullptr},
+    {KindFill, 208, 28, 230, 50, nullptr, 14, nullptr},
+    {KindFill, 232, 28, 254, 50, nullptr, 14, nullptr},
+    {KindFill, 256, 28, 278, 50, nullptr, 14, nullptr},
+    {KindFill, 280, 28, 302, 50, nullptr, 14, nullptr},
+    {KindFill, 304, 28, 326, 50, nullptr, 14, nullptr},
+    {KindFill, 328, 28, 362, 50, nullptr, 14, nullptr},
+    {KindFill, 4, 52, 50, 74, nullptr, 14, nullptr},
+    {KindFill, 52, 52, 74, 74, nullptr, 14, nullptr},
+    {KindFill, 76, 52, 98, 74, nullptr, 14, nullptr},
+    {KindFill, 100, 52, 122, 74, nullptr, 14, nullptr},
+    {KindFill, 124, 52, 146, 74, nullptr, 14, nullptr},
+    {KindFill, 148, 52, 170, 74, nullptr, 14, nullptr},
+    {KindFill, 172, 52, 194, 74, nullptr, 14, nullptr},
+    {KindFill, 196, 52, 218, 74, nullptr, 14, nullptr},
+    {KindFill, 220, 52, 242, 74, nullptr, 14, nullptr},
+    {KindFill, 244, 52, 266, 74, nullptr, 14, nullptr},
+    {KindFill, 268, 52, 290, 74, nullptr, 14, nullptr},
+    {KindFill, 292, 52, 314, 74, nullptr, 14, nullptr},
+    {KindFill, 316, 52, 338, 74, nullptr, 14, nullptr},
+    {KindFill, 340, 50, 362, 74, nullptr, 14, nullptr},
+    {KindFill, 4, 76, 62, 98, nullptr, 14, nullptr},
+    {KindFill, 64, 76, 86, 98, nullptr, 14, nullptr},
+    {KindFill, 88, 76, 110, 98, nullptr, 14, nullptr},
+    {KindFill, 112, 76, 134, 98, nullptr, 14, nullptr},
+    {KindFill, 136, 76, 158, 98, nullptr, 14, nullptr},
+    {KindFill, 160, 76, 182, 98, nullptr, 14, nullptr},
+    {KindFill, 184, 76, 206, 98, nullptr, 14, nullptr},
+    {KindFill, 208, 76, 230, 98, nullptr, 14, nullptr},
+    {KindFill, 232, 76, 254, 98, nullptr, 14, nullptr},
+    {KindFill, 256, 76, 278, 98, nullptr, 14, nullptr},
+    {KindFill, 280, 76, 302, 98, nullptr, 14, nullptr},
+    {KindFill, 304, 76, 326, 98, nullptr, 14, nullptr},
+    {KindFill, 328, 76, 362, 98, nullptr, 14, nullptr},
+    {KindFill, 76, 100, 266, 122, nullptr, 14, nullptr},
+    {KindFill, 268, 100, 290, 122, nullptr, 14, nullptr},
+    {KindFill, 292, 100, 314, 122, nullptr, 14, nullptr},
+    {KindFill, 316, 100, 338, 122, nullptr, 14, nullptr},
+    {KindFill, 340, 100, 362, 122, nullptr, 14, nullptr},
+    {KindEnd, 0, 0, 0, 0, nullptr, 0, nullptr},
+};
+
+// Each key's label, a shadowed label in colour 8 at its place; the record
+// keeps its key's far corner. A key gives the label's first character, or
+// its second while shift is on.
+const ButtonRect KeyLabelTable[kKeyboardKeys + 1] = {
+    {KindLabel, 4, 8, 26, 26, "ESC", 8, nullptr},
+    {KindLabel, 32, 8, 50, 26, "1!", 8, nullptr},
+    {KindLabel, 56, 8, 74, 26, "2\"", 8, nullptr},
+    {KindLabel, 80, 8, 98, 26, "3#", 8, nullptr},
+    {KindLabel, 104, 8, 122, 26, "4$", 8, nullptr},
+    {KindLabel, 128, 8, 146, 26, "5%", 8, nullptr},
+    {KindLabel, 152, 8, 170, 26, "6&", 8, nullptr},
+    {KindLabel, 176, 8, 194, 26, "7'", 8, nullptr},
+    {KindLabel, 200, 8, 218, 26, "8(", 8, nullptr},
+    {KindLabel, 224, 8, 242, 26, "9)", 8, nullptr},
+    {KindLabel, 248, 8, 266, 26, "0 ", 8, nullptr},
+    {KindLabel, 272, 8, 290, 26, "-=", 8, nullptr},
+    {KindLabel, 296, 8, 314, 26, "^`", 8, nullptr},
+    {KindLabel, 320, 8, 338, 26, "\\|", 8, nullptr},
+    {KindLabel, 344, 8, 362, 26, "BS", 8, nullptr},
+    {KindLabel, 4, 32, 38, 50, "TAB", 8, nullptr},
+    {KindLabel, 44, 32, 62, 50, "Q", 8, nullptr},
+    {KindLabel, 68, 32, 86, 50, "W", 8, nullptr},
+    {KindLabel, 92, 32, 110, 50, "E", 8, nullptr},
+    {KindLabel, 116, 32, 134, 50, "R", 8, nullptr},
+    {KindLabel, 140, 32, 158, 50, "T", 8, nullptr},
+    {KindLabel, 164, 32, 182, 50, "Y", 8, nullptr},
+    {KindLabel, 188, 32, 206, 50, "U", 8, nullptr},
+    {KindLabel, 212, 32, 230, 50, "I", 8, nullptr},
+    {KindLabel, 236, 32, 254, 50, "O", 8, nullptr},
+    {KindLabel, 260, 32, 278, 50, "P", 8, nullptr},
+    {KindLabel, 284, 32, 302, 50, "@~", 8, nullptr},
+    {KindLabel, 308, 32, 326, 50, "[{", 8, nullptr},
+    {KindLabel, 332, 32, 362, 50, "ENTR", 8, nullptr},
+    {KindLabel, 8, 56, 50, 74, "CTRL", 8, nullptr},
+    {KindLabel, 56, 56, 74, 74, "A", 8, nullptr},
+    {KindLabel, 80, 56, 98, 74, "S", 8, nullptr},
+    {KindLabel, 104, 56, 122, 74, "D", 8, nullptr},
+    {KindLabel, 128, 56, 146, 74, "F", 8, nullptr},
+    {KindLabel, 152, 56, 170, 74, "G", 8, nullptr},
+    {KindLabel, 176, 56, 194, 74, "H", 8, nullptr},
+    {KindLabel, 200, 56, 218, 74, "J", 8, nullptr},
+    {KindLabel, 224, 56, 242, 74, "K", 8, nullptr},
+    {KindLabel, 248, 56, 266, 74, "L", 8, nullptr},
+    {KindLabel, 272, 56, 290, 74, ";+", 8, nullptr},
+    {KindLabel, 296, 56, 314, 74, ":*", 8, nullptr},
+    {KindLabel, 320, 56, 338, 74, "]}", 8, nullptr},
+    {KindLabel, 344, 56, 362, 74, "\x81\xa5", 8, nullptr},  // ▼
+    {KindLabel, 8, 80, 62, 98, "SHIFT", 8, nullptr},
+    {KindLabel, 68, 80, 86, 98, "Z", 8, nullptr},
+    {KindLabel, 92, 80, 110, 98, "X", 8, nullptr},
+    {KindLabel, 116, 80, 134, 98, "C", 8, nullptr},
+    {KindLabel, 140, 80, 158, 98, "V", 8, nullptr},
+    {KindLabel, 164, 80, 182, 98, "B", 8, nullptr},
+    {KindLabel, 188, 80, 206, 98, "N", 8, nullptr},
+    {KindLabel, 212, 80, 230, 98, "M", 8, nullptr},
+    {KindLabel, 236, 80, 254, 98, ",<", 8, nullptr},
+    {KindLabel, 260, 80, 278, 98, ".>", 8, nullptr},
+    {KindLabel, 284, 80, 302, 98, "/?", 8, nullptr},
+    {KindLabel, 308, 80, 326, 98, "__", 8, nullptr},
+    {KindLabel, 332, 80, 362, 98, "SFT", 8, nullptr},
+    {KindLabel, 76, 100, 266, 122, "  ", 8, nullptr},
+    {KindLabel, 272, 104, 290, 122, "\x81\xa9", 8, nullptr},  // ←
+    {KindLabel, 296, 104, 314, 122, "\x81\xaa", 8, nullptr},  // ↑
+    {KindLabel, 320, 104, 338, 122, "\x81\xab", 8, nullptr},  // ↓
+    {KindLabel, 344, 104, 362, 122, "\x81\xa8", 8, nullptr},  // →
+    {KindEnd, 0, 0, 0, 0, nullptr, 0, nullptr},
+};
+
+int16_t KeyShift = 0;
+int16_t KeyCursor = 0;
+int16_t CursorShown = 0;
+
+namespace {
+
+constexpr int kX = 180, kY = 90;  // the window's corner, the tables' origin
+constexpr int16_t kKeyboardPointer = 31;
+
+// The start of the character before byte position c.
+int PreviousChar(const char* text, int c) {
+    int i = 0, start = 0;
+    while (i < c) {
+        start = i;
+        int n = SjisCharLength(text + i);
+        if (n == 0) break;
+        i += n;
+    }
+    return start;
+}
+
+// Until either button goes up; a leave request ends the wait too.
+void WaitRelease() {
+    for (;;) {
+        uint16_t e = WaitEvent();
+        if (e == EvLeave || (IsMouseEvent(e) && (e & (EvLeftRelease | EvRightRelease)))) return;
+    }
+}
+
+// The 5 x 5 square under "SHIFT": red while shift is on, the window's colour
+// while it is off.
+void PaintShiftIndicator() {
+    HidePointer();
+    GrcgSetColor(0xC0, KeyShift ? 2 : 13);
+    FillBox(188, 190, 192, 194);
+    GrcgOff();
+    ShowPointer();
+}
+
+}  // namespace
+
+void ResetKeyboardState() {
+    KeyShift = 0;
+    KeyCursor = 0;
+    CursorShown = 0;
+}
+
+void ToggleCursor(int x1, int y, int cursor) {
+    HidePointer();
+    InvertBox(x1 + 4 + 8 * cursor, y, x1 + 11 + 8 * cursor, y + 15, 15);
+    ShowPointer();
+    CursorShown = int16_t(!CursorShown);
+}
+
+void DrawNameField(char* text, int x1, int x2, int y, int textColour, int shadow, int background) {
+    // What does not fit is cut off, never half a two-byte character.
+    if (8 * int(std::strlen(text)) > x2 - x1) text[SjisFit(text, (x2 - x1) / 8 - 1)] = '\0';
+    HidePointer();
+    DrawTextField(x1, x2, y, text, background, shadow, textColour);
+    ShowPointer();
+    CursorShown = 0;  // the repaint took the cursor cell away
+}
+
+void ApplyKey(int code, char* text, int limit) {
+    int n = int(std::strlen(text));
+    int c = KeyCursor < n ? KeyCursor : n;
+    if (code == KeyCodeEscape) {
+        text[0] = '\0';
+        c = 0;
+    } else if (code == KeyCodeEnter || code < 1) {
+    } else if (code == KeyCodeBs && c > 0) {
+        int p = PreviousChar(text, c);
+        std::memmove(text + p, text + c, size_t(n - c + 1));
+        c = p;
+    } else if (code == KeyCodeLeft && c > 0) {
+        c = PreviousChar(text, c);
+    } else if (code == KeyCodeRight && c < n) {
+        c += SjisCharLength(text + c);
+    } else if (code > 32) {
+        // A full name first loses its last character, so the name never
+        // grows past the limit; a cursor at the end goes back one place.
+        if (n >= limit - 1) {
+            int cut = SjisFit(text, limit - 1);
+            if (c >= limit - 1) {
+                c = PreviousChar(text, c);
+                if (c > cut) c = cut;
+            }
+            text[cut] = '\0';
+            n = cut;
+        }
+        std::memmove(text + c + 1, text + c, size_t(n - c + 1));
+        text[c++] = char(code);
+    }
+    // Other codes up to 32 (the blanks among them) change nothing.
+    KeyCursor = int16_t(c);
+}
+
+void FlashKey(int x1, int y1, int x2, int y2) {
+    HidePointer();
+    InvertBox(x1, y1, x2, y2, 15);
+    ShowPointer();
+    WaitRelease();
+    WaitFrames(6);
+    HidePointer();
+    InvertBox(x1, y1, x2, y2, 15);
+    ShowPointer();
+}
+
+int HitKey() {
+    int16_t mx, my;
+    GetPointerPos(&mx, &my);
+    int k = 0;
+    if (mx >= kX && mx <= 547 && my >= kY && my <= 217)
+        while (KeyTable[k].kind != KindEnd && !HitsRect(KeyTable[k], mx - kX, my - kY)) ++k;
+    if (mx < kX || mx > 547 || my < kY || my > 217 || KeyTable[k].kind == KindEnd) {
+        WaitRelease();
+        return 0;
+    }
+    const ButtonRect& key = KeyTable[k];
+    FlashKey(key.x1 + kX, key.y1 + kY, key.x2 + kX, key.y2 + kY);
+    const char* label = static_cast<const char*>(KeyLabelTable[k].data);
+    auto is = [label](const char* s) { return std::strcmp(label, s) == 0; };
+    if (is("ESC")) return KeyCodeEscape;
+    if (is("ENTR") || is("\x81\xa5")) return KeyCodeEnter;  // "ENTR", "▼"
+    if (is("TAB") || is("CTRL")) return 0;
+    if (is("BS")) return KeyCodeBs;
+    if (is("\x81\xa9")) return KeyCodeLeft;   // ←
+    if (is("\x81\xaa")) return KeyCodeUp;     // ↑
+    if (is("\x81\xab")) return KeyCodeDown;   // ↓
+    if (is("\x81\xa8")) return KeyCodeRight;  // →
+    if (is("SHIFT") || is("SFT")) {
+        KeyShift = int16_t(!KeyShift);
+        PaintShiftIndicator();
+        return 0;
+    }
+    return uint8_t(KeyShift && label[1] ? label[1] : label[0]);
+}
+
+int OnScreenKeyboard(char* text, int limit, int x1, int x2, int y, int textColour, int shadow, int background) {
+    HidePointer();
+    const int handle = OpenWindow(kX, kY, 547, 217, nullptr, 1, -1, 13);
+    if (handle < 0) {
+        PutText(4, 24, kWindowOpenFailed, 1);
+        ShowPointer();
+        return -1;
+    }
+    const int16_t keptShape = PointerShape;
+    PointerShape = kKeyboardPointer;
+    DrawButtonTable(kX, kY, KeyTable);
+    DrawButtonTable(kX, kY, KeyLabelTable);
+    ShowPointer();
+    // Shift stays as the last keyboard left it; its square says so.
+    PaintShiftIndicator();
+
+    DrawNameField(text, x1, x2, y, textColour, shadow, background);
+    KeyCursor = int16_t(std::strlen(text));
+    VsyncCount = 0;
+    for (;;) {
+        if (VsyncCount >= 20) {
+            VsyncCount = 0;
+            ToggleCursor(x1, y, KeyCursor);
+        }
+        // Leaving gives the name up, as "ESC" does.
+        if (LeaveRequested()) {
+            text[0] = '\0';
+            break;
+        }
+        uint16_t e = PollEvent();
+        if (e == 0) {
+            WaitFrames(1);
+            continue;
+        }
+        if (!IsMouseEvent(e) || !(e & EvLeftPress)) continue;
+        int code = HitKey();
+        if (LeaveRequested()) code = KeyCodeEscape;
+        ApplyKey(code, text, limit);
+        DrawNameField(text, x1, x2, y, textColour, shadow, background);
+        if (code == KeyCodeEnter || code == KeyCodeEscape) break;
+    }
+
+    DrainEvents();
+    HidePointer();
+    PointerShape = keptShape;
+    const int closed = CloseWindow(handle);
+    ShowPointer();
+    if (closed < 0) {
+        PutText(4, 24, kWindowCloseFailed, 1);
+        return -1;
+    }
+    return int(std::strlen(text));
+}

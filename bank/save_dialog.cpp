@@ -1,0 +1,155 @@
+// The save dialog: row 0 saves under the bank's name, row 1 opens the
+// on-screen keyboard for a new one.
+#include "bank/save_dialog.h"
+
+#include <cstring>
+
+#include "bank/bank_file.h"
+#include "bank/effect_bank.h"
+#include "bank/file_dialogs.h"
+#include "bank/load_save.h"
+#include "bank/onscreen_keyboard.h"
+#include "core/events.h"
+#include "core/pointer.h"
+#include "core/window.h"
+#include "kit.h"
+
+namespace {
+
+// "JUB ファイルがセーブできません。"
+const char kCannotSaveBank[] =
+    "JUB \x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x83\x5a\x81\x5b\x83\x75\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x81\x42";
+const char kBlankMessage[] = "                                   ";  // 35 blanks
+const char kDefaultName[] = "temp.jub";
+const char kKeyboardRow[] = "<< input Key-board >>";
+constexpr int kNameLimit = 15;
+constexpr int kWorkingCopySize = 80;
+
+const char* RowText(int row) { return row == 0 ? Bank.BankFileName : kKeyboardRow; }
+
+void DrawSaveRow(int x1, int x2, int y1, int row, bool highlighted, int colour) {
+    HidePointer();
+    if (highlighted)
+        DrawRowField(x1, x2, y1 + 20 * row + 4, RowText(row), 8, 1, 15);
+    else
+        DrawRowField(x1, x2, y1 + 20 * row + 4, RowText(row), colour, 15, 9);
+    ShowPointer();
+}
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+}  // namespace
+
+void NormalizeFileName(char* destination, const char* name, int baseLimit) {
+    const int n = int(std::strlen(name));
+    // The directory part ends after the last separator, found walking the
+    // name forward so that no second byte of a two-byte character counts.
+    int base = 0;
+    for (int i = 0; int w = SjisCharLength(name + i); i += w)
+        if (w == 1 && IsSeparator(name[i])) base = i + 1;
+    // The extension: a '.' among the last five characters of the file name.
+    int end = n;
+    const char* extension = ".jub";
+    for (int i = n - 1; i >= n - 5 && i >= base; --i)
+        if (name[i] == '.') {
+            end = i;
+            extension = name + i;
+            break;
+        }
+    int cut = base;
+    while (int w = SjisCharLength(name + cut)) {
+        if (cut + w > end || cut + w - base > baseLimit) break;
+        cut += w;
+    }
+    std::memcpy(destination, name, size_t(cut));
+    std::strcpy(destination + cut, extension);
+}
+
+int ChooseSaveName(int x1, int y1, int x2, int y2, int colour) {
+    HidePointer();
+    GrcgSetColor(0xC0, colour);
+    FillBox(x1, y1, x2, y2);
+    GrcgSetColor(0xC0, 8);
+    FillBox(x1, y1 + 21, x2, y1 + 22);
+    GrcgOff();
+    if (Bank.BankFileName[0] == '\0') std::strcpy(Bank.BankFileName, kDefaultName);
+    DrawSaveRow(x1, x2, y1, 0, false, colour);
+    DrawSaveRow(x1, x2, y1, 1, false, colour);
+    ShowPointer();
+    DrainEvents();
+
+    int row = -1;
+    uint16_t e;
+    for (;;) {
+        if (LeaveRequested()) {
+            e = EvLeave;
+            break;
+        }
+        e = PollEvent();
+        if (e == 0) continue;
+        if (e != EvPlainMove) break;
+        int16_t mx, my;
+        GetPointerPos(&mx, &my);
+        if (row >= 0 && x1 < mx && mx < x2 && y1 + 20 * row + 4 < my && my < y1 + 20 * row + 19) continue;
+        if (row >= 0) DrawSaveRow(x1, x2, y1, row, false, colour);
+        row = -1;
+        if (x1 < mx && mx < x2 && y1 + 4 < my && my < y1 + 39) {
+            row = (my - y1 - 4) / 20;
+            DrawSaveRow(x1, x2, y1, row, true, colour);
+        }
+    }
+
+    int result = 0;
+    if (IsMouseEvent(e) && (e & EvLeftPress) && row >= 0) {
+        char working[sizeof Bank.BankFileName];
+        std::strcpy(working, Bank.BankFileName);
+        int r = 1;
+        int baseLimit = kDosBaseName;
+        if (row == 1) {
+            // The keyboard edits at most 79 bytes.
+            working[SjisFit(working, kWorkingCopySize - 1)] = '\0';
+            r = OnScreenKeyboard(working, kNameLimit, x1, x2, y1 + 4, 9, 15, colour);
+        } else {
+            // The bank's own name keeps its whole base name.
+            baseLimit = int(sizeof Bank.BankFileName);
+        }
+        if (r > 0) {
+            char normal[sizeof Bank.BankFileName + 5];
+            NormalizeFileName(normal, working, baseLimit);
+            // A name the bank cannot hold with its extension is saved as it is.
+            if (std::strlen(normal) < sizeof Bank.BankFileName) std::strcpy(Bank.BankFileName, normal);
+            result = 1;
+        }
+    }
+    DrainEvents();
+    return result;
+}
+
+void SaveDialog() {
+    int16_t x, y;
+    GetPointerPos(&x, &y);
+    if (x + 208 > 639) x = 423;
+    if (y + 80 > 399) y = 311;
+    HidePointer();
+    const int handle = OpenWindow(x, y, x + 207, y + 79, "Save JUB File", 1, -1, 5);
+    if (handle < 0) {
+        PutText(4, 24, kWindowOpenFailed, 1);
+        DrainEvents();
+        WaitEvent();
+        DrainEvents();
+        PutText(4, 24, kBlankMessage, 1);
+        ShowPointer();
+        return;
+    }
+    ShowPointer();
+    WaitLeftRelease();
+    WaitFrames(1);
+    // A leave request closes the dialog as a key would: nothing is saved.
+    const int confirmed = LeaveRequested() ? 0 : ChooseSaveName(x + 4, y + 23, x + 203, y + 75, 5);
+    HidePointer();
+    const int closed = CloseWindow(handle);
+    ShowPointer();
+    if (confirmed == 1 && SaveBank(Bank.BankFileName) != 0) PutText(4, 24, kCannotSaveBank, 1);
+    DrainEvents();
+    if (closed < 0) PutText(4, 24, kWindowCloseFailed, 1);
+}

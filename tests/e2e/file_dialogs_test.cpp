@@ -1,0 +1,624 @@
+// The load and save dialogs as a user works them: the headless host run in a
+// directory of test banks, then exact checks of the list's rows, the state,
+// the files on disk and golden screenshots.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "kit.h"
+#include "kit_host.h"
+#include "machine.h"
+#include "screen.h"
+#include "tests/pictures.h"
+#include "tests/scratch.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using pictures::Image;
+using pictures::ReadPng;
+
+const std::string kHostBinary = JUBE_BUILD_DIR "/jube-headless";
+const std::string kPatternFile = JUBE_BUILD_DIR "/jube.BFT";
+const fs::path kGoldenDir = fs::path(JUBE_SOURCE_DIR) / "tests" / "golden";
+
+// Where the dialogs open when their buttons are clicked: the load button at
+// (16, 224) puts the load window at (16, 183), the save button at (40, 224)
+// the save window at (40, 224).
+constexpr int kLoadX = 16, kSaveX = 40, kButtonY = 224;
+constexpr int kListX1 = 20, kListY1 = 206, kListX2 = 299, kListY2 = 386;
+constexpr int RowY(int i) { return kListY1 + 4 + 16 * i; }
+constexpr int kLowerBandY = 377, kUpperBandY = 200;
+constexpr int kSaveX1 = 44, kSaveY1 = 247, kSaveX2 = 243;
+constexpr int SaveRowY(int row) { return kSaveY1 + 4 + 20 * row; }
+constexpr int kAway = 600;  // a place off every dialog: (600, 100)
+
+// The keyboard's keys by their boxes relative to (180, 90).
+struct KeyBox { const char* name; int x1, y1, x2, y2; };
+const KeyBox kKeys[] = {
+    {"ESC", 4, 4, 26, 26},     {"1", 28, 4, 50, 26},      {"2", 52, 4, 74, 26},     {"BS", 340, 4, 362, 26},
+    {"Q", 40, 28, 62, 50},     {"O", 232, 28, 254, 50},   {"ENTR", 328, 28, 362, 50}, {"S", 76, 52, 98, 74},
+    {"G", 148, 52, 170, 74},   {"DOWNTRI", 340, 50, 362, 74}, {"SHIFT", 4, 76, 62, 98}, {"N", 184, 76, 206, 98},
+    {".", 256, 76, 278, 98},   {"SFT", 328, 76, 362, 98}, {"SPACE", 76, 100, 266, 122}, {"LEFT", 268, 100, 290, 122},
+    {"RIGHT", 340, 100, 362, 122}, {"TAB", 4, 28, 38, 50}, {"CTRL", 4, 52, 50, 74}, {"UP", 292, 100, 314, 122},
+};
+
+std::string Quoted(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+// A script, line by line.
+struct Script {
+    std::string text;
+    Script& line(const std::string& s) { text += s + "\n"; return *this; }
+    Script& move(int x, int y) { return line("move " + std::to_string(x) + " " + std::to_string(y)); }
+    Script& click(int x, int y, const char* button = "left") {
+        return line("click " + std::to_string(x) + " " + std::to_string(y) + " " + button);
+    }
+    Script& wait(int n) { return line("wait " + std::to_string(n)); }
+    Script& shot(const std::string& name) { return line("shot " + name); }
+    Script& key(const std::string& k) { return line("key " + k); }
+    Script& openLoad() { return click(kLoadX, kButtonY).wait(5); }
+    Script& openSave() { return click(kSaveX, kButtonY).wait(5); }
+    Script& away() { return move(kAway, 100).wait(2); }
+    Script& press(const char* name) {
+        for (const KeyBox& k : kKeys)
+            if (!std::strcmp(k.name, name)) return click(180 + (k.x1 + k.x2) / 2, 90 + (k.y1 + k.y2) / 2);
+        ADD_FAILURE() << "no key " << name;
+        return *this;
+    }
+    Script& type(const std::string& letters) {
+        for (char c : letters) press(std::string(1, c).c_str());
+        return *this;
+    }
+    // The editor asked to quit, and yes: the run ends with status 0.
+    Script& quit() { return key("ESC").wait(2).key("y"); }
+};
+
+struct Result {
+    int status = -1;
+    std::string err;
+};
+
+// "[(n):" and the rest of the --state JSON, as text.
+struct State {
+    std::string json;
+    std::string field(const std::string& name) const {
+        size_t at = json.find("\"" + name + "\": ");
+        if (at == std::string::npos) return "<none>";
+        at += name.size() + 4;
+        size_t end = json[at] == '"' ? json.find('"', at + 1) + 1 : json.find_first_of(",}", at);
+        if (json[at] == '[') {
+            int depth = 0;
+            for (end = at; end < json.size(); ++end) {
+                if (json[end] == '[') ++depth;
+                if (json[end] == ']' && --depth == 0) { ++end; break; }
+            }
+        }
+        return json.substr(at, end - at);
+    }
+};
+
+// A bank as the writer writes it: its header, then each effect under a
+// number header.
+std::string BankText(const std::string& title, const std::vector<std::vector<int>>& effects) {
+    std::string t = ";\r\n; " + title + "\r\n;\r\n;\r\n;\r\n";
+    for (size_t i = 0; i < effects.size(); ++i) {
+        t += ";\r\n; No." + std::to_string(i + 1) + "\r\n;\r\n";
+        for (int v : effects[i]) t += std::to_string(v) + "\r\n";
+        t += "0\r\n\r\n";
+    }
+    return t;
+}
+
+time_t Utc(int year, int month, int day, int hour, int minute) {
+    struct tm tm = {};
+    tm.tm_year = year - 1900;
+    tm.tm_mon = month - 1;
+    tm.tm_mday = day;
+    tm.tm_hour = hour;
+    tm.tm_min = minute;
+    return timegm(&tm);
+}
+
+// The palette and the half-width font of the editor, on the machine of this
+// process, for pictures of what the screen must show.
+void StartDrawing() {
+    gMachine.reset();
+    ResetInputServices();
+    ResetPatterns();
+    PoolReset(kDefaultPoolBytes);
+    GraphicsStart();
+    ClearTextScreen();
+    ASSERT_GT(LoadPatternFile(kPatternFile.c_str()), 0);
+    ApplyPalette();
+    GraphicsShow();
+    BuildHalfWidthFont();
+}
+
+Image Composed() {
+    Image img;
+    img.w = kScreenW;
+    img.h = kScreenH;
+    img.rgb.resize(size_t(kScreenW) * kScreenH * 3);
+    ComposeScreen(gMachine, img.rgb.data());
+    return img;
+}
+
+void Fill(int colour, int x1, int y1, int x2, int y2) {
+    GrcgSetColor(0xC0, colour);
+    FillBox(x1, y1, x2, y2);
+    GrcgOff();
+}
+
+// A shadowed line of text as the dialogs paint one: colour over shadow, one
+// pixel right and down, all cut to the box.
+void Line(int x, int y, const std::string& text, int shadow, int colour, int x1, int y1, int x2, int y2) {
+    SetViewRect(x1, y1, x2, y2);
+    PutGraphicText(x + 1, y + 1, 16, text.c_str(), shadow);
+    PutGraphicText(x, y, 16, text.c_str(), colour);
+    SetViewRect(0, 0, 639, 399);
+}
+
+// The load list as it must look: these lines from the first row on, the
+// row `highlighted` (-1 for none) in the highlight's colours.
+Image ExpectedList(const std::vector<std::string>& lines, int highlighted = -1) {
+    StartDrawing();
+    Fill(5, kListX1, kListY1, kListX2, kListY2);
+    for (size_t i = 0; i < lines.size() && i < 10; ++i)
+        Line(kListX1 + 4, RowY(int(i)), lines[i], 15, 9, kListX1, kListY1, kListX2, kListY2);
+    // The highlight is painted over the page, within its 16 lines.
+    if (highlighted >= 0) {
+        int y = RowY(highlighted);
+        Fill(8, kListX1, y, kListX2, y + 15);
+        Line(kListX1 + 4, y, lines[size_t(highlighted)], 1, 15, kListX1, y, kListX2, y + 15);
+    }
+    return Composed();
+}
+
+// Pixels of the box where the two pictures differ, leaving out the 16 x 16
+// pointer at (px, py).
+int Differences(const Image& a, const Image& b, int x1, int y1, int x2, int y2, int px = -100, int py = -100) {
+    int n = 0;
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x) {
+            if (x >= px && x < px + 16 && y >= py && y < py + 16) continue;
+            if (std::memcmp(a.at(x, y), b.at(x, y), 3) != 0) ++n;
+        }
+    return n;
+}
+
+int ListDifferences(const Image& shot, const Image& expected, int px = -100, int py = -100) {
+    return Differences(shot, expected, kListX1, kListY1, kListX2, kListY2, px, py);
+}
+
+// The line of a list entry: name, size, date and time.
+std::string Entry(const std::string& name, long size, const char* stamp) {
+    char line[64];
+    std::snprintf(line, sizeof line, "%-12s %5ld %s", name.c_str(), size, stamp);
+    return line;
+}
+
+class FileDialogs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(scratch_.ok());
+        dir_ = scratch_.path();
+        ASSERT_TRUE(fs::exists(kHostBinary)) << kHostBinary;
+    }
+
+    fs::path Path(const std::string& name) const { return dir_ / name; }
+    std::string Read(const std::string& name) const { return scratch::ReadFile(Path(name)); }
+    bool Exists(const std::string& name) const { return fs::exists(Path(name)); }
+    // A file dated as given (the test runs the host in UTC).
+    void Put(const std::string& name, const std::string& bytes, time_t when = 0) const {
+        scratch::WriteFile(Path(name), bytes);
+        if (!when) when = Utc(2001, 2, 3, 4, 5);
+        struct timespec stamp[2] = {{when, 0}, {when, 0}};
+        utimensat(AT_FDCWD, Path(name).c_str(), stamp, 0);
+    }
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir_)) {
+            std::string n = e.path().filename().string();
+            if (n != "script.txt" && n != "state.json" && n != "err.txt" && n.find(".png") == std::string::npos)
+                names.push_back(n);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // The host in the test directory, in UTC, with the state written at
+    // the end; words after the options go to the editor.
+    Result Run(const Script& script, const std::vector<std::string>& words = {}, int limit = 3000) {
+        scratch::WriteFile(Path("script.txt"), script.text);
+        std::string cmd = "cd " + Quoted(dir_.string()) + " && TZ=UTC " + Quoted(kHostBinary) +
+                          " --script script.txt --state state.json --limit " + std::to_string(limit) + " --";
+        for (const std::string& w : words) cmd += " " + Quoted(w);
+        cmd += " >/dev/null 2>err.txt </dev/null";
+        int raw = std::system(cmd.c_str());
+        Result r;
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.err = Read("err.txt");
+        fs::remove(Path("err.txt"));
+        return r;
+    }
+    State Ended() const { return {Read("state.json")}; }
+    Image Shot(const std::string& name) const { return ReadPng(Path(name).string()); }
+
+    // A golden screenshot of the source tree, written anew when
+    // JUBE_UPDATE_GOLDEN is set.
+    void ExpectGolden(const std::string& shot, const std::string& golden) {
+        Image got = Shot(shot);
+        ASSERT_EQ(got.w, kScreenW);
+        fs::path file = kGoldenDir / golden;
+        if (std::getenv("JUBE_UPDATE_GOLDEN")) {
+            fs::create_directories(kGoldenDir);
+            fs::copy_file(Path(shot), file, fs::copy_options::overwrite_existing);
+        }
+        Image want = ReadPng(file.string());
+        ASSERT_EQ(want.w, kScreenW) << "no golden " << file;
+        EXPECT_EQ(Differences(got, want, 0, 0, kScreenW - 1, kScreenH - 1), 0) << golden;
+    }
+
+    scratch::Dir scratch_{"jube-files"};
+    fs::path dir_;
+};
+
+// A bank of exactly `size` bytes: one effect, then a comment line that fills it up.
+std::string BankOfSize(const std::string& title, size_t size) {
+    std::string t = BankText(title, {{440, 880}});
+    std::string pad = ";" + std::string(size - t.size() - 3, 'x') + "\r\n";
+    return t + pad;
+}
+
+TEST_F(FileDialogs, FiveFilesAreListedByNameIgnoringCaseAndNeverScroll) {
+    const std::string a = BankOfSize("bank A", 800);
+    const std::string b = BankText("bank b", {{100}});
+    const std::string c = BankText("bank C", {{200}, {300}});
+    Put("A.JUB", a, Utc(1995, 3, 7, 14, 5));
+    Put("b.jub", b, Utc(2024, 11, 30, 23, 59));
+    Put("C.JUB", c);
+    Put("d.JUB", c);
+    Put("E.jub", b);
+    Put("F.TXT", b);
+    Put("A.BAK", b);
+    fs::create_directory(Path("G.JUB"));
+    Script s;
+    s.openLoad().away().shot("list.png");
+    s.move(100, kLowerBandY).wait(100).away().shot("lower.png");
+    s.move(100, kUpperBandY).wait(100).away().shot("upper.png");
+    s.move(100, RowY(1) + 8).wait(2).shot("highlight.png");
+    s.key("x").wait(2).quit();
+    ASSERT_EQ(Run(s).status, 0);
+
+    const std::vector<std::string> lines = {
+        Entry("A.JUB", 800, "95/03/07 14:05"), Entry("b.jub", long(b.size()), "24/11/30 23:59"),
+        Entry("C.JUB", long(c.size()), "01/02/03 04:05"), Entry("d.JUB", long(c.size()), "01/02/03 04:05"),
+        Entry("E.jub", long(b.size()), "01/02/03 04:05")};
+    EXPECT_EQ(lines[0], "A.JUB          800 95/03/07 14:05");
+    Image list = ExpectedList(lines);
+    for (const char* shot : {"list.png", "lower.png", "upper.png"}) {
+        Image got = Shot(shot);
+        ASSERT_EQ(got.w, kScreenW) << shot;
+        EXPECT_EQ(ListDifferences(got, list), 0) << shot;
+    }
+    EXPECT_EQ(ListDifferences(Shot("highlight.png"), ExpectedList(lines, 1), 100, RowY(1) + 8), 0);
+    ExpectGolden("highlight.png", "file_load_list.png");
+}
+
+class ManyFiles : public FileDialogs {
+protected:
+    // Files named by `format` (with one number) 0 to count - 1, all alike;
+    // the lines of the ten rows from entry `first` on.
+    void MakeBanks(int count, const char* format) {
+        text_ = BankText("many", {{500}});
+        for (int i = 0; i < count; ++i) Put(Name(format, i), text_);
+    }
+    std::vector<std::string> Rows(int first, const char* format) const {
+        std::vector<std::string> lines;
+        for (int i = first; i < first + 10; ++i) lines.push_back(Entry(Name(format, i), long(text_.size()), "01/02/03 04:05"));
+        return lines;
+    }
+    static std::string Name(const char* format, int i) {
+        char name[16];
+        std::snprintf(name, sizeof name, format, i);
+        return name;
+    }
+    std::string text_;
+};
+
+TEST_F(ManyFiles, TheLowerBandStopsAtEntryFifteenAndTheUpperBandBringsItBack) {
+    MakeBanks(25, "F%02d.JUB");
+    Script s;
+    s.openLoad().away().shot("top.png");
+    s.move(100, kLowerBandY).wait(20).away().shot("moving.png");
+    s.move(100, kLowerBandY).wait(200).away().shot("lower.png");
+    s.move(100, kUpperBandY).wait(200).away().shot("upper.png");
+    s.key("x").wait(2).quit();
+    ASSERT_EQ(Run(s).status, 0);
+    EXPECT_EQ(ListDifferences(Shot("top.png"), ExpectedList(Rows(0, "F%02d.JUB"))), 0);
+    // On its way: neither at the top nor yet at the end.
+    Image moving = Shot("moving.png");
+    EXPECT_NE(ListDifferences(moving, ExpectedList(Rows(0, "F%02d.JUB"))), 0);
+    EXPECT_NE(ListDifferences(moving, ExpectedList(Rows(15, "F%02d.JUB"))), 0);
+    EXPECT_EQ(ListDifferences(Shot("lower.png"), ExpectedList(Rows(15, "F%02d.JUB"))), 0);
+    EXPECT_EQ(ListDifferences(Shot("upper.png"), ExpectedList(Rows(0, "F%02d.JUB"))), 0);
+}
+
+TEST_F(ManyFiles, OfAHundredAndOneFilesTheFirstHundredAreListed) {
+    MakeBanks(101, "N%03d.JUB");
+    Script s;
+    s.openLoad().move(100, kLowerBandY).wait(700).away().shot("lower.png");
+    s.move(100, RowY(9) + 8).wait(2).click(100, RowY(9) + 8).wait(5).quit();
+    ASSERT_EQ(Run(s).status, 0);
+    EXPECT_EQ(ListDifferences(Shot("lower.png"), ExpectedList(Rows(90, "N%03d.JUB"))), 0);
+    EXPECT_EQ(Ended().field("bankFileName"), "\"N099.JUB\"");
+}
+
+TEST_F(FileDialogs, NoBankFilesSaysSoUntilAClick) {
+    Put("A.TXT", "x");
+    Put("A.BAK", "x");
+    Script s;
+    s.move(kLoadX, kButtonY).wait(2).shot("before.png");
+    s.openLoad().away().shot("none.png");
+    s.move(500, 300).wait(2).away().shot("still.png");
+    s.click(100, 300).wait(3).move(kLoadX, kButtonY).wait(2).shot("after.png").quit();
+    ASSERT_EQ(Run(s).status, 0);
+
+    StartDrawing();
+    Fill(5, kListX1, kListY1, kListX2, kListY2);
+    PutGraphicText(kListX1 + 4, kListY1 + 4, 16, "\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1", 9);
+    Image message = Composed();  // "ファイルがありません"
+    EXPECT_EQ(ListDifferences(Shot("none.png"), message), 0);
+    EXPECT_EQ(ListDifferences(Shot("still.png"), message), 0) << "a bare movement closed it";
+    Image before = Shot("before.png"), after = Shot("after.png");
+    EXPECT_EQ(Differences(before, after, 0, 0, kScreenW - 1, kScreenH - 1), 0);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"A.BAK", "A.TXT"}));
+}
+
+// Two banks: A.JUB is loaded from the command line, B.JUB is in the list
+// below it.
+class TwoBanks : public FileDialogs {
+protected:
+    void SetUp() override {
+        FileDialogs::SetUp();
+        a_ = BankText("bank A", {{440, 880}, {1000}});
+        b_ = BankText("bank B", {{220, 330, 440}, {5000}, {6000}});
+        Put("A.JUB", a_);
+        Put("B.JUB", b_);
+    }
+    std::string a_, b_;
+};
+
+TEST_F(TwoBanks, AKeyARightClickOrAClickBesideTheRowsClosesTheListWithoutLoading) {
+    const std::pair<const char*, std::function<void(Script&)>> closers[] = {
+        {"a key", [](Script& s) { s.key("x"); }},
+        {"a right click", [](Script& s) { s.click(100, RowY(1) + 8, "right"); }},
+        {"a left click beside the rows", [](Script& s) { s.move(100, RowY(5) + 8).wait(2).click(100, RowY(5) + 8); }},
+    };
+    for (const auto& [what, close] : closers) {
+        SCOPED_TRACE(what);
+        Script s;
+        s.openLoad().move(100, RowY(1) + 8).wait(2);
+        close(s);
+        s.wait(5).shot("closed.png").quit();
+        ASSERT_EQ(Run(s, {"A.JUB"}).status, 0);
+        State st = Ended();
+        EXPECT_EQ(st.field("bankFileName"), "\"A.JUB\"");
+        EXPECT_EQ(st.field("effectCount"), "2");
+        EXPECT_EQ(st.field("editBuffer"), "[440, 880]");
+    }
+}
+
+TEST_F(TwoBanks, ChoosingTheCurrentFileLoadsNothingButTheSameNameInAnotherCaseLoads) {
+    Script s;
+    s.key("2").wait(2).openLoad().move(100, RowY(0) + 8).wait(2).click(100, RowY(0) + 8).wait(5).quit();
+    ASSERT_EQ(Run(s, {"A.JUB"}).status, 0);
+    EXPECT_EQ(Ended().field("currentEffect"), "1") << "A.JUB was loaded again";
+    ASSERT_EQ(Run(s, {"a.jub"}).status, 0);
+    State st = Ended();
+    EXPECT_EQ(st.field("currentEffect"), "0");
+    EXPECT_EQ(st.field("bankFileName"), "\"A.JUB\"");
+}
+
+TEST_F(TwoBanks, ChoosingAnotherFileLoadsIt) {
+    Script s;
+    s.openLoad().move(100, RowY(1) + 8).wait(2).click(100, RowY(1) + 8).wait(5).away().shot("loaded.png").quit();
+    ASSERT_EQ(Run(s, {"A.JUB"}).status, 0);
+    State st = Ended();
+    EXPECT_EQ(st.field("bankFileName"), "\"B.JUB\"");
+    EXPECT_EQ(st.field("effectCount"), "3");
+    EXPECT_EQ(st.field("currentEffect"), "0");
+    EXPECT_EQ(st.field("editBuffer"), "[220, 330, 440]");
+    const std::string comments = "[[\";\", \"; bank B\", \";\", \";\", \";\"], [\";\", \"; No.1\", \";\"], ";
+    EXPECT_EQ(st.field("comments").substr(0, comments.size()), comments);
+
+    // The title strip names the new bank.
+    StartDrawing();
+    const char title[] = "[( 3):B.JUB                                   ]";
+    Fill(7, 170, 1, 550, 16);
+    PutGraphicText(171, 2, 16, title, 15);
+    PutGraphicText(170, 1, 16, title, 9);
+    EXPECT_EQ(Differences(Shot("loaded.png"), Composed(), 170, 1, 550, 16), 0);
+}
+
+TEST_F(TwoBanks, AFailedLoadKeepsTheBankAndItsNameSoRowZeroSavesTheOldFile) {
+    std::vector<std::vector<int>> effects(33, std::vector<int>{100});
+    const std::string bad = BankText("too many", effects);
+    Put("AB.JUB", bad);  // listed between A.JUB and B.JUB
+    Script s;
+    s.openLoad().move(100, RowY(1) + 8).wait(2).click(100, RowY(1) + 8).wait(5);
+    s.openSave().move(100, SaveRowY(0) + 8).wait(2).click(100, SaveRowY(0) + 8).wait(5).quit();
+    ASSERT_EQ(Run(s, {"A.JUB"}).status, 0);
+    EXPECT_EQ(Ended().field("bankFileName"), "\"A.JUB\"");
+    EXPECT_EQ(Read("AB.JUB"), bad);
+    EXPECT_EQ(Read("A.JUB"), a_);
+    EXPECT_EQ(Read("A.BAK"), a_);
+    EXPECT_FALSE(Exists("AB.BAK"));
+}
+
+TEST_F(FileDialogs, ALongNameOrOneWithBlanksIsListedAsTheLineShowsItAndLoadedWhole) {
+    const std::string t = BankText("odd names", {{700}});
+    Put("averyverylongname.JUB", t);
+    Put("My Song.JUB", t);
+    Script first, second;
+    first.openLoad().away().shot("list.png").move(100, RowY(0) + 8).wait(2).click(100, RowY(0) + 8).wait(5).quit();
+    second.openLoad().move(100, RowY(1) + 8).wait(2).click(100, RowY(1) + 8).wait(5).quit();
+    ASSERT_EQ(Run(first).status, 0);
+    EXPECT_EQ(Ended().field("bankFileName"), "\"averyverylongname.JUB\"");
+    EXPECT_EQ(ListDifferences(Shot("list.png"), ExpectedList({Entry("averyverylon", long(t.size()), "01/02/03 04:05"),
+                                                              Entry("My Song.JUB", long(t.size()), "01/02/03 04:05")})),
+              0);
+    ASSERT_EQ(Run(second).status, 0);
+    EXPECT_EQ(Ended().field("bankFileName"), "\"My Song.JUB\"");
+    EXPECT_EQ(Ended().field("editBuffer"), "[700]");
+}
+
+TEST_F(FileDialogs, ANameWhoseShiftJisFormHasOtherSpellingsLoadsAndSavesToItsOwnFile) {
+    // WAVE DASH; its Shift-JIS code 0x8160 reads back as FULLWIDTH TILDE.
+    const std::string host = "A\xE3\x80\x9C.JUB";
+    const std::string old = BankText("wave", {{900}}) + "\r\n";  // not as the writer writes it
+    Put(host, old);
+    Script s;
+    s.openLoad().away().shot("list.png").move(100, RowY(0) + 8).wait(2).click(100, RowY(0) + 8).wait(5);
+    s.openSave().move(100, SaveRowY(0) + 8).wait(2).click(100, SaveRowY(0) + 8).wait(5).quit();
+    ASSERT_EQ(Run(s).status, 0);
+    EXPECT_EQ(ListDifferences(Shot("list.png"), ExpectedList({Entry("A\x81\x60.JUB", long(old.size()), "01/02/03 04:05")})), 0);
+    EXPECT_EQ(Ended().field("editBuffer"), "[900]");
+    std::vector<std::string> names = Names();
+    ASSERT_EQ(names.size(), 2u) << names[0];
+    EXPECT_EQ(Read(host), BankText("wave", {{900}}));
+    const std::string backup = names[0] == host ? names[1] : names[0];
+    EXPECT_EQ(backup.substr(backup.size() - 4), ".BAK");
+    EXPECT_EQ(Read(backup), old);
+}
+
+TEST_F(FileDialogs, RowZeroWithNoNameSavesTempJub) {
+    Script s;
+    s.openSave().move(100, SaveRowY(0) + 8).wait(2).shot("save.png").click(100, SaveRowY(0) + 8).wait(5).quit();
+    ASSERT_EQ(Run(s).status, 0);
+    EXPECT_EQ(Names(), std::vector<std::string>{"temp.jub"});
+    EXPECT_EQ(Read("temp.jub"), ";\r\n; temp.jub for bgmlib\r\n;\r\n;\r\n;\r\n");
+    EXPECT_EQ(Ended().field("bankFileName"), "\"temp.jub\"");
+    ExpectGolden("save.png", "file_save_dialog.png");
+}
+
+TEST_F(FileDialogs, RowZeroSavesSongAsSongJubAndALongNameWhole) {
+    Script s;
+    s.openSave().move(100, SaveRowY(0) + 8).wait(2).click(100, SaveRowY(0) + 8).wait(5).quit();
+    ASSERT_EQ(Run(s, {"song"}).status, 0);
+    EXPECT_EQ(Names(), std::vector<std::string>{"song.jub"});
+    EXPECT_EQ(Read("song.jub"), ";\r\n; song.jub for bgmlib\r\n;\r\n;\r\n;\r\n");
+    fs::remove(Path("song.jub"));
+
+    const std::string old = BankText("explosion", {{3000, 2000, 1000}}) + ";\r\n";
+    Put("explosion.jub", old);
+    ASSERT_EQ(Run(s, {"explosion.jub"}).status, 0);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"explosion.BAK", "explosion.jub"}));
+    EXPECT_EQ(Read("explosion.BAK"), old);
+    EXPECT_EQ(Ended().field("bankFileName"), "\"explosion.jub\"");
+}
+
+// Bank A.JUB loaded, the keyboard opened from row 1 of the save dialog.
+Script Keyboard() {
+    Script s;
+    s.openSave().move(100, SaveRowY(1) + 8).wait(2).click(100, SaveRowY(1) + 8).wait(5);
+    return s;
+}
+
+TEST_F(TwoBanks, ANameTypedWithShiftIsSavedInItsNormalForm) {
+    Script s = Keyboard();
+    for (int i = 0; i < 5; ++i) s.press("BS");  // "A.JUB" goes
+    s.type("SO").press("SPACE").press("TAB").press("CTRL").press("UP");
+    s.press("SHIFT").type("Q1").wait(3).shot("shift.png").press("SFT").type("2NG").press("ENTR").wait(5).quit();
+    ASSERT_EQ(Run(s, {"A.JUB"}).status, 0);
+    EXPECT_EQ(Ended().field("bankFileName"), "\"SOQ!2NG.jub\"");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"A.JUB", "B.JUB", "SOQ!2NG.jub"}));
+    EXPECT_EQ(Read("SOQ!2NG.jub"), a_);
+    EXPECT_EQ(Read("A.JUB"), a_);
+    ExpectGolden("shift.png", "file_keyboard_shift.png");
+}
+
+TEST_F(TwoBanks, TheKeyUnderEnterEndsInputAsEnterDoesAndLongNamesKeepEightCharacters) {
+    Script s = Keyboard();
+    for (int i = 0; i < 5; ++i) s.press("BS");
+    s.type("SONGSONGS").press("DOWNTRI").wait(5).quit();
+    ASSERT_EQ(Run(s, {"A.JUB"}).status, 0);
+    EXPECT_EQ(Ended().field("bankFileName"), "\"SONGSONG.jub\"");
+    EXPECT_EQ(Read("SONGSONG.jub"), a_);
+}
+
+TEST_F(TwoBanks, EscapeAndAnEmptyEnterSaveNothing) {
+    Script esc = Keyboard(), empty = Keyboard();
+    esc.type("QQ").press("ESC").wait(5).quit();
+    for (int i = 0; i < 5; ++i) empty.press("BS");
+    empty.press("ENTR").wait(5).quit();
+    for (const Script* s : {&esc, &empty}) {
+        ASSERT_EQ(Run(*s, {"A.JUB"}).status, 0);
+        EXPECT_EQ(Ended().field("bankFileName"), "\"A.JUB\"");
+        EXPECT_EQ(Names(), (std::vector<std::string>{"A.JUB", "B.JUB"}));
+    }
+}
+
+TEST_F(TwoBanks, SavingOverAnExistingBankKeepsTheOldOneAsBak) {
+    const std::string old = "; bank A\n440\n880\n0\n1000\n0\n";  // LF line ends: not the writer's
+    Put("A.JUB", old);
+    Put("A.BAK", "an older backup");
+    Script s;
+    s.openSave().move(100, SaveRowY(0) + 8).wait(2).click(100, SaveRowY(0) + 8).wait(5).quit();
+    ASSERT_EQ(Run(s, {"A.JUB"}).status, 0);
+    EXPECT_EQ(Read("A.BAK"), old);
+    EXPECT_EQ(Read("A.JUB"), "; bank A\r\n;\r\n; No.1\r\n;\r\n440\r\n880\r\n0\r\n\r\n;\r\n; No.2\r\n;\r\n1000\r\n0\r\n\r\n");
+}
+
+TEST_F(TwoBanks, AWindowCloseCancelsTheOpenDialogAndTheQuitQuestionComes) {
+    const std::pair<const char*, Script> cases[] = {
+        {"the list", Script().openLoad().move(100, RowY(1) + 8).wait(2)},
+        {"the save dialog", Script().openSave().move(100, SaveRowY(0) + 8).wait(2)},
+        {"the keyboard", Keyboard().type("QQ")},
+    };
+    for (const auto& [what, opened] : cases) {
+        SCOPED_TRACE(what);
+        Script s = opened;
+        // The close cancels the dialog; the question that follows takes 'y'.
+        s.line("close").wait(5).key("y");
+        ASSERT_EQ(Run(s, {"A.JUB"}).status, 0);
+        EXPECT_EQ(Ended().field("bankFileName"), "\"A.JUB\"");
+        EXPECT_EQ(Names(), (std::vector<std::string>{"A.JUB", "B.JUB"}));
+    }
+    // The end of the run while the keyboard is open saves nothing either.
+    EXPECT_EQ(Run(Keyboard().type("QQ"), {"A.JUB"}, 300).status, 124);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"A.JUB", "B.JUB"}));
+}
+
+TEST_F(FileDialogs, NamesTooLongForTheirRowsLeaveNothingBehindWhenTheWindowsClose) {
+    // A size of ten digits makes the line 38 characters long, wider than the window.
+    Put("BIG.JUB", BankText("big", {{100}}));
+    fs::resize_file(Path("BIG.JUB"), 4000000000u);
+    const std::string longName = "a-name-far-too-long-for-the-row-of-the-save-dialog.JUB";
+    Script s;
+    s.move(kLoadX, kButtonY).wait(2).shot("before-load.png");
+    s.openLoad().move(100, RowY(0) + 8).wait(2).key("x").wait(3).move(kLoadX, kButtonY).wait(2).shot("after-load.png");
+    s.move(kSaveX, kButtonY).wait(2).shot("before-save.png");
+    s.openSave().move(100, SaveRowY(0) + 8).wait(2).key("x").wait(3).move(kSaveX, kButtonY).wait(2).shot("after-save.png");
+    s.quit();
+    ASSERT_EQ(Run(s, {longName}).status, 0);
+    EXPECT_EQ(Differences(Shot("before-load.png"), Shot("after-load.png"), 0, 0, kScreenW - 1, kScreenH - 1), 0);
+    EXPECT_EQ(Differences(Shot("before-save.png"), Shot("after-save.png"), 0, 0, kScreenW - 1, kScreenH - 1), 0);
+}
+
+}  // namespace

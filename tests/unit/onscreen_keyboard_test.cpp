@@ -1,0 +1,126 @@
+// The keys of the on-screen keyboard applied to a name and its cursor, the
+// two key tables, and the name field cut to what it can show.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bank/onscreen_keyboard.h"
+#include "core/pointer.h"
+#include "editor/main_screen.h"
+#include "kit.h"
+#include "kit_host.h"
+#include "machine.h"
+
+namespace {
+
+struct KeysCase {
+    const char* what;
+    const char* text;  // the name before
+    int cursor;        // -1: at its end
+    std::vector<int> codes;
+    const char* after;
+    int cursorAfter;
+};
+
+void PrintTo(const KeysCase& c, std::ostream* os) { *os << c.what; }
+
+std::vector<int> Letters(const char* s) {
+    std::vector<int> v;
+    for (; *s; ++s) v.push_back(uint8_t(*s));
+    return v;
+}
+
+// 表 in Shift-JIS, two bytes.
+#define TABLE "\x95\x5c"
+
+const KeysCase kKeys[] = {
+    // From the 15th typed character on, each goes in before the last one;
+    // from the 16th on, the character in 15th place drops out first.
+    {"SeventeenTypedIntoAnEmptyName", "", -1, Letters("ABCDEFGHIJKLMNOPQ"), "ABCDEFGHIJKLMQP", 14},
+    {"TypingAtTheEndOfFourteenGoesBeforeTheLast", "ABCDEFGHIJKLMN", -1, {'X'}, "ABCDEFGHIJKLMXN", 14},
+    {"TypingAtTheEndOfFifteenReplacesTheLast", "ABCDEFGHIJKLMNO", -1, {'X'}, "ABCDEFGHIJKLMNX", 15},
+    {"TypingInsideAFullNameDropsItsLast", "ABCDEFGHIJKLMNO", 2, {'X'}, "ABXCDEFGHIJKLMN", 3},
+    {"TypingOverALongNameCutsItFirst", "ABCDEFGHIJKLMNOPQRSTUVW", -1, {'X'}, "ABCDEFGHIJKLMNX", 15},
+    {"TypingInsertsAtTheCursor", "AC", 1, {'B'}, "ABC", 2},
+    {"BackSpaceAtTheStartChangesNothing", "AB", 0, {KeyCodeBs}, "AB", 0},
+    {"BackSpaceRemovesTheCharacterBeforeTheCursor", "ABC", 2, {KeyCodeBs}, "AC", 1},
+    {"LeftAtTheStartChangesNothing", "AB", 0, {KeyCodeLeft}, "AB", 0},
+    {"RightAtTheEndChangesNothing", "AB", -1, {KeyCodeRight}, "AB", 2},
+    {"LeftAndRightMoveTheCursor", "ABC", -1, {KeyCodeLeft, KeyCodeLeft, KeyCodeRight, 'X'}, "ABXC", 3},
+    {"BlanksAndTheOtherKeysChangeNothing", "AB", 1, {' ', 0, KeyCodeUp, KeyCodeDown, KeyCodeEnter, 9}, "AB", 1},
+    {"EscapeEmptiesTheName", "ABC", 1, {KeyCodeEscape}, "", 0},
+    // A two-byte character is one character to the cursor.
+    {"BackSpaceTakesATwoByteCharacterWhole", "A" TABLE, -1, {KeyCodeBs}, "A", 1},
+    {"LeftAndRightStepOverATwoByteCharacter", "A" TABLE "B", 1, {KeyCodeRight, 'X', KeyCodeLeft, KeyCodeLeft}, "A" TABLE "XB", 1},
+    {"AFullNameNeverEndsInHalfACharacter", "ABCDEFGHIJKLM" TABLE, -1, {'X'}, "ABCDEFGHIJKLMX", 14},
+};
+
+class ApplyKeyTest : public ::testing::TestWithParam<KeysCase> {};
+
+TEST_P(ApplyKeyTest, ChangesTheNameAndTheCursor) {
+    const KeysCase& c = GetParam();
+    char text[80];
+    std::strcpy(text, c.text);
+    KeyCursor = int16_t(c.cursor < 0 ? std::strlen(text) : c.cursor);
+    for (int code : c.codes) ApplyKey(code, text, 15);
+    EXPECT_EQ(std::string(text), c.after);
+    EXPECT_EQ(KeyCursor, c.cursorAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ApplyKeyTest, ::testing::ValuesIn(kKeys),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+TEST(KeyTables, SixtyOneKeysEachWithItsLabel) {
+    int keys = 0;
+    while (KeyTable[keys].kind != KindEnd) {
+        EXPECT_EQ(KeyTable[keys].kind, KindFill);
+        EXPECT_EQ(KeyTable[keys].colour, 14);
+        EXPECT_EQ(KeyLabelTable[keys].kind, KindLabel) << keys;
+        EXPECT_EQ(KeyLabelTable[keys].colour, 8);
+        EXPECT_NE(KeyLabelTable[keys].data, nullptr);
+        ++keys;
+    }
+    EXPECT_EQ(keys, kKeyboardKeys);
+    EXPECT_EQ(KeyLabelTable[keys].kind, KindEnd);
+}
+
+// The key whose box holds the point strictly inside, relative to (180, 90).
+const char* LabelAt(int x, int y) {
+    for (int k = 0; KeyTable[k].kind != KindEnd; ++k)
+        if (HitsRect(KeyTable[k], x, y)) return static_cast<const char*>(KeyLabelTable[k].data);
+    return nullptr;
+}
+
+TEST(KeyTables, TheEdgeThatEnterAndTheKeyUnderItShareHitsNeither) {
+    EXPECT_STREQ(LabelAt(350, 49), "ENTR");
+    EXPECT_EQ(LabelAt(350, 50), nullptr);
+    EXPECT_STREQ(LabelAt(350, 51), "\x81\xa5");  // ▼
+    EXPECT_EQ(LabelAt(27, 10), nullptr) << "between ESC and 1!";
+    EXPECT_STREQ(LabelAt(100, 110), "  ");      // the space bar
+}
+
+TEST(NameField, ANameTooLongForTheRowIsCutToWhatItShows) {
+    gMachine.reset();
+    ResetInputServices();
+    ResetPatterns();
+    ResetPointerState();
+    PoolReset(kDefaultPoolBytes);
+    GraphicsStart();
+    EnsureHalfWidthFont();
+    // The save dialog's row: x2 - x1 = 199 shows 23 characters.
+    char name[80] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234";
+    DrawNameField(name, 44, 243, 251, 9, 15, 5);
+    EXPECT_EQ(std::string(name), "ABCDEFGHIJKLMNOPQRSTUVW");
+    // Never half a two-byte character.
+    char two[80] = "ABCDEFGHIJKLMNOPQRSTUV" TABLE "XYZ";
+    DrawNameField(two, 44, 243, 251, 9, 15, 5);
+    EXPECT_EQ(std::string(two), "ABCDEFGHIJKLMNOPQRSTUV");
+    char fits[80] = "ABCDEFGHIJKLMNOPQRSTUVWX";  // 24 characters, 192 pixels
+    DrawNameField(fits, 44, 243, 251, 9, 15, 5);
+    EXPECT_EQ(std::strlen(fits), 24u);
+    ResetPointerState();
+}
+
+}  // namespace
