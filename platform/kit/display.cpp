@@ -87,7 +87,7 @@ void RestoreGraphicsPages() {
     if (!EmsPresent) return;
     for (int page = 0; page < 2; ++page) {
         if (gEmsPages[page].empty()) continue;
-        std::memcpy(gMachine.gvram.plane[page][0], gEmsPages[page].data(), 4 * kPlaneSize);
+        gMachine.gvram.load_page(page, gEmsPages[page].data());
         gEmsPages[page].clear();
     }
 }

@@ -15,18 +15,31 @@ struct GraphicsMemory {
     uint8_t shownPage;   // port 0xA4
     uint8_t drawnPage;   // port 0xA6
     bool displayOn;      // graphics display enabled
+    // Counts the writes: the program writes through drawn(), the CPU's
+    // accesses below or load_page(), so that a display can tell at a glance
+    // that nothing was drawn since it last looked.
+    uint32_t writes = 0;
 
     void reset() {
         std::memset(plane, 0, sizeof plane);
         shownPage = 0;
         drawnPage = 0;
         displayOn = false;
+        ++writes;
     }
     void write_port(uint16_t port, uint8_t v) {
         if (port == 0xA4) shownPage = v & 1;
         else if (port == 0xA6) drawnPage = v & 1;
     }
-    uint8_t* drawn(int p) { return plane[drawnPage][p]; }
+    uint8_t* drawn(int p) {
+        ++writes;
+        return plane[drawnPage][p];
+    }
+    // A whole page (four planes) from `src`.
+    void load_page(int page, const uint8_t* src) {
+        ++writes;
+        std::memcpy(plane[page & 1][0], src, sizeof plane[0]);
+    }
     const uint8_t* drawn(int p) const { return plane[drawnPage][p]; }
     const uint8_t* shown(int p) const { return plane[shownPage][p]; }
 
@@ -37,6 +50,7 @@ struct GraphicsMemory {
     // read in read-modify-write mode is a plain read, and in tile mode it is
     // the tile compare: bits set where every enabled plane matches the tile.
     void cpu_write(const Grcg& grcg, int p, int off, uint8_t d) {
+        ++writes;
         if (!grcg.on()) {
             plane[drawnPage][p][off] = d;
             return;
@@ -58,6 +72,7 @@ struct GraphicsMemory {
     // `count` CPU writes of d at off, off + 1, ... (a string store).
     void cpu_write_run(const Grcg& grcg, int p, int off, int count, uint8_t d) {
         if (count <= 0) return;
+        ++writes;
         if (!grcg.on()) {
             std::memset(&plane[drawnPage][p][off], d, size_t(count));
             return;
@@ -74,6 +89,7 @@ struct GraphicsMemory {
     // such as XOR on memory): each byte read, and f(byte) written back.
     template <class F>
     void cpu_modify_run(const Grcg& grcg, int p, int off, int count, F f) {
+        ++writes;
         if (!grcg.on()) {
             uint8_t* b = &plane[drawnPage][p][off];
             for (int i = 0; i < count; ++i) b[i] = f(b[i]);

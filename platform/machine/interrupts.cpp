@@ -95,22 +95,20 @@ void Machine::advance_to(uint64_t t) {
     // time runs on, and the timer's request waits for the section's end.
     const bool caller = tDisabled;
     SetFlag(*this, true);
-    for (;;) {
-        uint64_t due;
-        {
-            std::lock_guard<std::mutex> g(ioLock);
-            due = nextTimerIrq;
-            if (due > t) break;
-            now.store(due);
-            pic.raise(0);
-        }
+    std::unique_lock<std::mutex> io(ioLock);
+    for (uint64_t due; (due = nextTimerIrq) <= t;) {
+        now.store(due);
+        pic.raise(0);
         if (!caller) {
+            io.unlock();
             TakeInterrupts(*this);
             SetFlag(*this, true);
+            io.lock();
         }
-        std::lock_guard<std::mutex> g(ioLock);
+        // A handler that restarted counter #0 has set the next period itself.
         if (nextTimerIrq == due) nextTimerIrq = due + pit.period(0);
     }
     if (t > now.load()) now.store(t);
+    io.unlock();
     SetFlag(*this, caller);
 }

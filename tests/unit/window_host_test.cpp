@@ -22,5 +22,60 @@ TEST_P(WindowIdlePollTest, EmptyPollCostsNoTimeRightAfterARetrace) {
 INSTANTIATE_TEST_SUITE_P(Loops, WindowIdlePollTest, ::testing::ValuesIn(kIdlePollCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// What the window redraws for: any change of what is shown, however it was
+// written, and nothing else.
+struct WatchCase {
+    const char* name;
+    void (*change)();
+    bool changed;
+};
+
+void PrintTo(const WatchCase& c, std::ostream* os) { *os << c.name; }
+
+class ScreenWatchTest : public ::testing::TestWithParam<WatchCase> {};
+
+TEST_P(ScreenWatchTest, ChangedOnlyWhenWhatIsShownChanged) {
+    gMachine.reset();
+    gMachine.gvram.drawn(1)[100] = 0x5A;
+    gMachine.tvram.code[3][4] = 'A';
+    ScreenWatch watch;
+    EXPECT_TRUE(watch.Changed());
+    EXPECT_FALSE(watch.Changed());
+    GetParam().change();
+    EXPECT_EQ(watch.Changed(), GetParam().changed);
+    EXPECT_FALSE(watch.Changed());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writes, ScreenWatchTest,
+    ::testing::Values(
+        WatchCase{"Nothing", [] {}, false},
+        WatchCase{"APlaneThroughItsPointer", [] { gMachine.gvram.drawn(3)[31999] ^= 1; }, true},
+        WatchCase{"TheSameByteAgain", [] { gMachine.gvram.drawn(1)[100] = 0x5A; }, false},
+        WatchCase{"ACpuWrite", [] { gMachine.gvram.cpu_write(gMachine.grcg, 2, 5, 0x80); }, true},
+        WatchCase{"AStringStore", [] { gMachine.gvram.cpu_write_run(gMachine.grcg, 0, 80, 3, 0xFF); }, true},
+        WatchCase{"AReadModifyWrite",
+                  [] { gMachine.gvram.cpu_modify_run(gMachine.grcg, 1, 100, 1, [](uint8_t b) { return uint8_t(~b); }); },
+                  true},
+        WatchCase{"AWholePageLoaded",
+                  [] {
+                      static uint8_t page[4 * GraphicsMemory::kPlaneSize] = {};
+                      page[7] = 1;
+                      gMachine.gvram.load_page(0, page);
+                  },
+                  true},
+        WatchCase{"ThePageNotShown",
+                  [] {
+                      gMachine.gvram.write_port(0xA6, 1);
+                      gMachine.gvram.drawn(0)[0] = 0xFF;
+                  },
+                  false},
+        WatchCase{"TheOtherPageShown", [] { gMachine.gvram.write_port(0xA4, 1); }, true},
+        WatchCase{"TheGraphicsDisplayOn", [] { gMachine.gvram.displayOn = true; }, true},
+        WatchCase{"APaletteLevel", [] { gMachine.palette.green[4] ^= 1; }, true},
+        WatchCase{"ATextCharacter", [] { gMachine.tvram.code[24][79] = 'x'; }, true},
+        WatchCase{"ATextAttribute", [] { gMachine.tvram.attr[0][0] ^= 0x04; }, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 #endif

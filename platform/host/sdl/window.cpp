@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "display_connection.h"
 #include "screen.h"
 
 Window::~Window() {
@@ -92,3 +93,5 @@ bool Window::PointerInWindow(int& wx, int& wy) const {
     SDL_GetMouseState(&wx, &wy);
     return true;
 }
+
+int Window::ConnectionFd() const { return DisplayConnectionFd(window_); }

@@ -24,6 +24,9 @@ public:
     // not over the window.
     bool PointerInWindow(int& wx, int& wy) const;
     Uint32 Id() const { return SDL_GetWindowID(window_); }
+    // The file descriptor of the connection to an X display, -1 for any
+    // other video driver.
+    int ConnectionFd() const;
 
 private:
     SDL_Rect PictureRect() const;  // in output pixels

@@ -1,6 +1,8 @@
 // The window host's event pump, retrace timing and frame presentation.
 #include "window_host.h"
 
+#include <poll.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -13,7 +15,9 @@
 
 bool ScreenWatch::Changed() {
     // Everything the composed picture is made of, compared in place and
-    // copied only when it changed: an idle screen costs one comparison.
+    // copied only when it changed. Graphics memory, the bulk of it, is
+    // compared only when it was written to since: an idle screen costs a
+    // comparison of the text screen and the palette.
     const Machine& m = gMachine;
     uint8_t palette[48];
     {
@@ -24,21 +28,28 @@ bool ScreenWatch::Changed() {
     }
     const std::pair<const void*, size_t> parts[] = {
         {&m.gvram.displayOn, 1},
-        {m.gvram.shown(0), GraphicsMemory::kPlaneSize},
-        {m.gvram.shown(1), GraphicsMemory::kPlaneSize},
-        {m.gvram.shown(2), GraphicsMemory::kPlaneSize},
-        {m.gvram.shown(3), GraphicsMemory::kPlaneSize},
+        {&m.gvram.shownPage, 1},
         {palette, sizeof palette},
         {&m.tvram.displayOn, 1},
         {m.tvram.code, sizeof m.tvram.code},
         {m.tvram.attr, sizeof m.tvram.attr},
+        {m.gvram.shown(0), GraphicsMemory::kPlaneSize},
+        {m.gvram.shown(1), GraphicsMemory::kPlaneSize},
+        {m.gvram.shown(2), GraphicsMemory::kPlaneSize},
+        {m.gvram.shown(3), GraphicsMemory::kPlaneSize},
     };
+    constexpr size_t kGraphics = 6;  // the parts from here on are graphics memory
     size_t total = 0;
     for (const auto& [p, n] : parts) total += n;
     bool changed = last_.size() != total;
     last_.resize(total);
+    const bool written = changed || m.gvram.writes != writes_ || m.gvram.shownPage != shownPage_;
+    writes_ = m.gvram.writes;
+    shownPage_ = m.gvram.shownPage;
     uint8_t* at = last_.data();
-    for (const auto& [p, n] : parts) {
+    for (size_t i = 0; i < std::size(parts); ++i) {
+        const auto& [p, n] = parts[i];
+        if (i >= kGraphics && !written) break;
         if (changed || std::memcmp(at, p, n) != 0) {
             std::memcpy(at, p, n);
             changed = true;
@@ -49,7 +60,7 @@ bool ScreenWatch::Changed() {
 }
 
 WindowHost::WindowHost(Window& w, ScriptWriter* record)
-    : window_(w), map_(w), record_(record), rgb_(size_t(kScreenW) * kScreenH * 3) {
+    : window_(w), map_(w), record_(record), displayFd_(w.ConnectionFd()), rgb_(size_t(kScreenW) * kScreenH * 3) {
     period_ = std::chrono::duration_cast<Clock::duration>(
         std::chrono::nanoseconds(uint64_t(RetracePeriodTicks()) * 1000000000u / gMachine.clock_hz()));
     due_ = Clock::now() + period_;
@@ -87,13 +98,29 @@ int WindowHost::MsToRetrace() const {
 // The queue is read without pumping again: each pump asks the display.
 void WindowHost::Pump(int timeoutMs) {
     SDL_Event e;
-    if (timeoutMs > 0) {
+    if (timeoutMs > 0 && displayFd_ < 0) {
         if (!SDL_WaitEventTimeout(&e, timeoutMs)) return;
         Handle(e);
     } else {
+        if (timeoutMs > 0 && !AwaitDisplay(timeoutMs)) return;
         SDL_PumpEvents();
+        lastPump_ = Clock::now();
+        calledVideo_ = false;
     }
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Handle(e);
+}
+
+// Sleeps on the X display's connection until it brings something or the
+// time is up; true when there is something to pump. SDL's own wait reads the
+// connection a dozen times a wake-up, which is most of an idle window's cost.
+bool WindowHost::AwaitDisplay(int timeoutMs) {
+    // Events that a drawing call read off the connection, or that were
+    // pushed, wait in a queue that the connection does not show.
+    if (calledVideo_ || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return true;
+    pollfd p{displayFd_, POLLIN, 0};
+    if (poll(&p, 1, timeoutMs) > 0) return true;
+    // SDL's own upkeep (the screen saver kept off) at least once a second.
+    return Clock::now() >= lastPump_ + std::chrono::seconds(1);
 }
 
 void WindowHost::Handle(const SDL_Event& e) {
@@ -110,7 +137,10 @@ void WindowHost::Handle(const SDL_Event& e) {
         }
         return;
     }
-    if (e.type == SDL_MOUSEMOTION) window_.TrackCursor(e.motion.x, e.motion.y);
+    if (e.type == SDL_MOUSEMOTION) {
+        window_.TrackCursor(e.motion.x, e.motion.y);
+        calledVideo_ = true;
+    }
     mapped_.clear();
     map_.Map(e, mapped_);
     for (const ScriptCommand& c : mapped_) Queue(c);
@@ -150,8 +180,10 @@ void WindowHost::Present() {
     if (watch_.Changed()) {
         ComposeScreen(gMachine, rgb_.data());
         window_.Present(rgb_.data());
+        calledVideo_ = true;
     } else if (refresh_) {
         window_.Refresh();
+        calledVideo_ = true;
     }
     refresh_ = false;
 }
@@ -162,5 +194,6 @@ void WindowHost::UpdateTitle() {
     std::string sjis(name, n);
     if (sjis == title_) return;
     title_ = sjis;
+    calledVideo_ = true;
     window_.SetTitle(sjis.empty() ? "jube" : "jube - " + SjisToUtf8(sjis));
 }

@@ -22,6 +22,8 @@ public:
     bool Changed();
 private:
     std::vector<uint8_t> last_;
+    uint32_t writes_ = 0;     // graphics memory's write count when last compared
+    uint8_t shownPage_ = 0;
 };
 
 class WindowHost final : public KitHost {
@@ -41,6 +43,7 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
     void Pump(int timeoutMs);
+    bool AwaitDisplay(int timeoutMs);
     void Handle(const SDL_Event& e);
     void Queue(const ScriptCommand& c);
     void PictureMoved();
@@ -60,6 +63,9 @@ private:
     uint64_t frames_ = 0;
     std::chrono::nanoseconds late_{0};
     bool refresh_ = true;      // the window needs the picture again
+    int displayFd_;            // the X display's connection, or -1
+    bool calledVideo_ = true;  // SDL's video was called since the last pump
+    Clock::time_point lastPump_;
     ScreenWatch watch_;
     std::vector<uint8_t> rgb_;
     std::string title_ = "\x01";

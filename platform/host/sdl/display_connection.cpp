@@ -1,0 +1,16 @@
+// Apart from the window's code: Xlib's names (Window, Display) would clash.
+#include "display_connection.h"
+
+#include <SDL_syswm.h>
+
+int DisplayConnectionFd(SDL_Window* window) {
+#ifdef SDL_VIDEO_DRIVER_X11
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11)
+        return ConnectionNumber(info.info.x11.display);
+#else
+    (void)window;
+#endif
+    return -1;
+}
