@@ -720,15 +720,62 @@ TEST_F(DialogsTest, CloseCancelsTheDialogThenAsksToQuit) {
     EXPECT_EQ(twice.status, 0) << "a second close answers yes";
 }
 
-// A close while a field is held ends the hold and the dialog as Cancel: the
-// values changed in the fields are thrown away.
-TEST_F(DialogsTest, CloseDuringAHoldCancelsTheNumberInput) {
+// A close while a field is held ends the hold and the dialog as Cancel (the
+// values changed in the fields are thrown away); 'y' then answers the quit
+// question, which could not come while the hold went on.
+TEST_F(DialogsTest, CloseDuringAHoldCancelsTheDialog) {
+    const std::string close = "wait 30\nclose\nwait 20\nkey y\nwait 20\n";
     Bank({Repeated(20, 1000)});
-    Result r = Run(std::string(kClickNumber) + "wait 20\nmove 97 80\ndown left\nwait 30\nclose\nwait 20\nkey y\nwait 20\n");
-    EXPECT_EQ(r.status, 0);
-    Current now = CurrentOf(r.state);
+    Result number = Run(std::string(kClickNumber) + "wait 20\nmove 97 80\ndown left\n" + close);
+    EXPECT_EQ(number.status, 0);
+    Current now = CurrentOf(number.state);
     EXPECT_EQ(now.slot, Repeated(20, 1000));
     EXPECT_EQ(now.edit, Repeated(20, 1000));
+
+    Result copy = Run(std::string(kClickCopy) + "wait 20\nmove 65 170\ndown left\n" + close);
+    EXPECT_EQ(copy.status, 0);
+    EXPECT_EQ(CurrentOf(copy.state).slot, Repeated(20, 1000)) << "nothing was copied";
+}
+
+// Position 256 (index 255) holds the ending 0 of a full effect for good: its
+// value field does not change, and Rep-x on position 255 (selected by a
+// change and its undoing) pushes nothing into it.
+TEST_F(DialogsTest, NumberInputNeverChangesPosition256) {
+    Values full;
+    for (int i = 0; i < 255; ++i) full.push_back(100 + i);
+    Bank({full});
+    // first: 1 -> 201 by hundreds, -> 231 by tens, -> 237 by units; each
+    // hold stops at the limit.
+    auto hold = [](int x, int y, const char* button, int frames) {
+        return "move " + std::to_string(x) + " " + std::to_string(y) + "\ndown " + button + "\nwait " +
+               std::to_string(frames) + "\nup " + button + "\nwait 10\n";
+    };
+    const std::string first237 = std::string(kClickNumber) + "wait 20\n" + hold(12, 80, "left", 60) +
+                                 hold(20, 80, "left", 60) + hold(30, 80, "left", 80);
+    const std::string ok = std::string("click ") + kNumberOk + "\nwait 20\n";
+    Result held = Run(first237 + hold(97, ValueFieldY(19), "left", 30) + ok);
+    EXPECT_EQ(CurrentOf(held.state).slot, full);
+    EXPECT_EQ(CurrentOf(held.state).edit, full);
+
+    const std::string repeated = first237 + hold(97, ValueFieldY(18), "left", 10) + hold(97, ValueFieldY(18), "right", 10) +
+                                 hold(44, 175, "left", 30);
+    Result shown = Run(repeated + "move 110 380\nwait 10\n");
+    ExpectGolden(shown.shot, "dialog_number_position_256");
+    Result r = Run(repeated + ok);
+    EXPECT_EQ(CurrentOf(r.state).slot, full);
+}
+
+// The delete and reverse buttons open their own operation: with the start
+// values the whole effect is deleted, or reversed.
+TEST_F(DialogsTest, DeleteAndReverseWithTheirStartValues) {
+    Bank({{100, 200, 300}, {900}});
+    Result deleted = Run(std::string(kClickDelete) + "wait 20\nclick 40 184\nwait 20\n");
+    EXPECT_EQ(CurrentOf(deleted.state).slot, Values{});
+    EXPECT_EQ(CurrentOf(deleted.state).undo, (Values{100, 200, 300}));
+    Result reversed = Run(std::string(kClickReverse) + "wait 20\nclick 40 184\nwait 20\n");
+    EXPECT_EQ(CurrentOf(reversed.state).slot, (Values{300, 200, 100}));
+    EXPECT_EQ(CurrentOf(reversed.state).edit, (Values{300, 200, 100}));
+    EXPECT_EQ(Slots(reversed.state)[1], Values{900});
 }
 
 }  // namespace
