@@ -25,6 +25,23 @@ char Tokens[kLineSize + 2];  // the line with one ',' a separator, then ';' and 
 uint16_t Gathered[kMaxValues];
 int GatheredCount = 0;
 
+// ---- What the reader tells its observer --------------------------------------
+ReadObserver Observer = nullptr;      // set by SetReadObserver
+ReadObserver Watching = nullptr;      // the observer while ReadBank runs
+const EffectBank* WatchedBank = nullptr;
+int LineEnds = 0;                     // line ends read; CR LF is one
+bool AfterCr = false;
+int LineNumber = 0;                   // of the line ReadLine gave last
+int PushbackLine = 0;                 // of the byte read ahead
+const char* ValueLine = nullptr;      // the value line being taken
+int Origin[kLineSize + 2];            // where each byte of Tokens stands in it
+int GatheredFrom = 0;                 // the line of the first value gathered
+int EffectsDropped = 0;
+
+void Note(ReadChange change, const char* text = "", long value = 0, int line = LineNumber) {
+    if (Watching) Watching(ReadNote{change, line, WatchedBank->effectCount + 1, text, value});
+}
+
 // A bank being read: comment lines go to `block`, the header block until it
 // holds five lines, then the block of the effect being read.
 struct Reading {
@@ -43,14 +60,17 @@ void CopyCut(char* to, const char* text) {
 // Adds a line to the lines a block of a comment store holds; a block holds
 // five at most, and there is no block after the last effect's.
 void KeepComment(char* store, int16_t* counts, int block, const char* text) {
-    if (block >= kCommentBlocks || counts[block] >= kCommentLines) return;
+    if (block >= kCommentBlocks || counts[block] >= kCommentLines) return Note(ReadChange::CommentDropped, text);
+    if (std::strlen(text) >= kCommentLineSize) Note(ReadChange::CommentCut, text, SjisFit(text, kCommentLineSize - 1));
     CopyCut(CommentLine(store, block, counts[block]), text);
     ++counts[block];
 }
 
-void NormaliseLine(const char* p) {
+void NormaliseLine(const char* line) {
+    const char* p = line;
     char* o = Tokens;
     while (*p && *p != ';') {
+        Origin[o - Tokens] = int(p - line);
         if (*p == ' ' || *p == '\t' || *p == ',') {
             *o++ = ',';
             ++p;
@@ -59,6 +79,7 @@ void NormaliseLine(const char* p) {
             *o++ = *p++;
         }
     }
+    Origin[o - Tokens] = int(p - line);
     *o++ = ';';
     *o = '\0';
 }
@@ -76,11 +97,41 @@ long TokenValue(const char* p) {
     return minus ? uint16_t(-v) : v;
 }
 
+// Tells the observer of a token whose value is not what its text says.
+void NoteToken(const char* p, const char* end, long v) {
+    if (!Watching) return;
+    char token[kLineSize + 2];
+    std::memcpy(token, p, size_t(end - p));
+    token[end - p] = '\0';
+    bool minus = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    const char* digits = p;
+    long exact = 0;
+    for (; p < end && IsDigit(*p); ++p) exact = std::min(exact * 10 + (*p - '0'), 65536L);
+    if (p == digits) return Note(ReadChange::SignOnly, token);
+    if (p < end) Note(ReadChange::TextAfterDigits, token, v);
+    if (exact > 65535 || (minus && exact != 0)) Note(ReadChange::ValueWrapped, token, v);
+}
+
+// Tells the observer how a value line ended early at the empty token at p.
+void NoteLineEnd(const char* p) {
+    if (!Watching) return;
+    const char* at = ValueLine + Origin[p - Tokens];
+    if (*p == ';') {
+        if (*at == ';') Note(ReadChange::Remark, at);
+    } else if (p == Tokens && (*at == ' ' || *at == '\t')) {
+        if (ValueLine[std::strspn(ValueLine, " \t")]) Note(ReadChange::IndentedLine, ValueLine);
+    } else {
+        Note(ReadChange::RestIgnored, at);
+    }
+}
+
 // The gathered values become the next effect; a file with more effects than
 // the bank has slots gives the rest to no slot.
 void StoreEffect(EffectBank& bank, bool& overflow) {
     if (bank.effectCount >= kSlots) {
         overflow = true;
+        Note(ReadChange::EffectDropped, "", kSlots + ++EffectsDropped);
     } else {
         uint16_t* slot = bank.slots[bank.effectCount++];
         std::memcpy(slot, Gathered, sizeof Gathered[0] * size_t(GatheredCount));
@@ -91,15 +142,24 @@ void StoreEffect(EffectBank& bank, bool& overflow) {
 
 void TakeValues(EffectBank& bank, bool& overflow, const char* line) {
     NormaliseLine(line);
+    ValueLine = line;
     const char* p = Tokens;
     for (;;) {
         const char* end = p;
         while (*end && *end != ',' && *end != ';') ++end;
-        if (end == p) return;  // used up at ';', an invalid empty token at ','
+        if (end == p) return NoteLineEnd(p);  // used up at ';', an invalid empty token at ','
         long v = TokenValue(p);
-        if (v < 0) return;
-        if (v == 0) StoreEffect(bank, overflow);
-        else if (GatheredCount < kMaxValues) Gathered[GatheredCount++] = uint16_t(std::max(v, long(kLowestValue)));
+        if (v < 0) return Note(ReadChange::RestIgnored, ValueLine + Origin[p - Tokens]);
+        NoteToken(p, end, v);
+        if (v == 0) {
+            StoreEffect(bank, overflow);
+        } else if (GatheredCount < kMaxValues) {
+            if (GatheredCount == 0) GatheredFrom = LineNumber;
+            if (v < kLowestValue) Note(ReadChange::ValueRaised, "", v);
+            Gathered[GatheredCount++] = uint16_t(std::max(v, long(kLowestValue)));
+        } else {
+            Note(ReadChange::ValueDropped, "", v);
+        }
         p = *end == ',' ? end + 1 : end;
     }
 }
@@ -111,6 +171,9 @@ void StartReading(Reading& r, EffectBank& bank) {
     Pushback = -1;
     ReadFailed = false;
     GatheredCount = 0;
+    LineEnds = 0;
+    AfterCr = false;
+    EffectsDropped = 0;
     r = Reading{&bank, 0, false};
 }
 
@@ -256,7 +319,9 @@ int ReadLine(char* buffer, int size) {
     int length = 0;
     bool endOfLine = false;
     buffer[0] = '\0';
+    LineNumber = LineEnds + 1;
     if (Pushback >= 0) {
+        LineNumber = PushbackLine;
         buffer[length++] = char(Pushback);
         buffer[length] = '\0';
         Pushback = -1;
@@ -265,18 +330,28 @@ int ReadLine(char* buffer, int size) {
         int c = FileGetc();
         if (c <= 0) {
             if (c == kFileReadError) ReadFailed = true;
+            if (c == 0) {
+                AfterCr = false;
+                Note(ReadChange::NulByte, "", length > 0 ? 0 : 1, LineEnds + 1);
+            }
             return length > 0 ? length : -1;
         }
         if (c == '\r' || c == '\n') {
+            if (c == '\r' || !AfterCr) ++LineEnds;
+            AfterCr = c == '\r';
             endOfLine = true;
             continue;
         }
+        AfterCr = false;
         if (endOfLine) {
             Pushback = c;
+            PushbackLine = LineEnds + 1;
             return length;
         }
         if (length + 1 >= size) {
             Pushback = c;
+            PushbackLine = LineNumber;
+            Note(ReadChange::LineCut);
             return size;
         }
         buffer[length++] = char(c);
@@ -284,10 +359,16 @@ int ReadLine(char* buffer, int size) {
     }
 }
 
+void SetReadObserver(ReadObserver observer) { Observer = observer; }
+
 int ReadBank(EffectBank& bank) {
     Reading r;
     StartReading(r, bank);
+    Watching = Observer;
+    WatchedBank = &bank;
     for (int n; (n = ReadLine(TextLine, kLineSize)) >= 0;) TakeLine(r, TextLine, n);
+    if (GatheredCount > 0) Note(ReadChange::Unended, "", GatheredCount, GatheredFrom);
+    Watching = nullptr;
     if (ReadFailed) return kReadError;
     return r.overflow ? kReadTooManyEffects : 0;
 }

@@ -51,3 +51,32 @@ void SettleSavedBank();
 // The number of leading bytes of text that fit in max bytes without cutting
 // a two-byte Shift-JIS character.
 int SjisFit(const char* text, int max);
+
+// What ReadBank takes otherwise than as written, told as it happens to an
+// observer (jubetool's check); the editor sets none.
+enum class ReadChange {
+    IndentedLine,     // a line that starts with a blank or TAB gives nothing
+    RestIgnored,      // a token that is no number: the rest of the line gives nothing (text: from there)
+    TextAfterDigits,  // characters after a token's digits are ignored (text: the token; value: what it gives)
+    ValueWrapped,     // a '-' or more than 65535: taken modulo 65536 (text: the token; value)
+    SignOnly,         // a sign with no digits reads as 0 and ends the effect (text: the token)
+    Remark,           // a ';' in a value line starts a remark, which is dropped (text: from the ';')
+    ValueRaised,      // a value below 40 becomes 40 (value: the value read)
+    ValueDropped,     // a value past an effect's 255th (value: the value)
+    EffectDropped,    // an effect past the last slot
+    CommentDropped,   // a comment line past a block's fifth, or after the last effect's block (text)
+    CommentCut,       // a comment line cut to 79 bytes (text: the line; value: the bytes kept)
+    LineCut,          // a line of more than 1023 characters goes on as the next line
+    NulByte,          // a NUL byte ends the line; at the start of a line it ends the reading (value 1)
+    Unended,          // values with no closing 0 at the end of the file (value: how many; line: the first)
+};
+struct ReadNote {
+    ReadChange change;
+    int line;          // the line of the file, from 1; CR LF, CR or LF ends one
+    int effect;        // the effect being read, from 1
+    const char* text;  // NUL-terminated, or "" (valid during the call)
+    long value;
+};
+using ReadObserver = void (*)(const ReadNote& note);
+// The observer of the ReadBank calls that follow; nullptr for none.
+void SetReadObserver(ReadObserver observer);
