@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -340,8 +341,12 @@ protected:
     }
 #endif
 
+    // ESC brings up the quit question once the editor has taken it; 'y'
+    // answers it.
     std::optional<int> EndWithEscape() {
         Xdo("key Escape");
+        std::this_thread::sleep_for(500ms);
+        Xdo("key y");
         return jube_->Wait(10s);
     }
 
@@ -477,7 +482,7 @@ TEST_F(WindowTest, CursorHidesOverThePictureOnlyAsTheWindowChangesSize) {
         ASSERT_EQ(g.w * 10000 + g.h, s.w * 10000 + s.h) << "after " << s.xdo;
         EXPECT_EQ(WaitForCursor(s.shown), s.shown) << "after " << s.xdo;
         Image screen = HeadlessShot("move " + std::to_string(s.x) + " " + std::to_string(s.y) +
-                                    "\nwait 10\nshot headless.png\nkey ESC\n");
+                                    "\nwait 10\nshot headless.png\nclose\nclose\n");
         EXPECT_EQ(WaitForPicture(g, screen, s.cursor), "") << "after " << s.xdo;
     }
     EXPECT_EQ(EndWithEscape(), 0) << ReadFile(dir_ / "jube.log");
@@ -519,7 +524,7 @@ TEST_F(WindowTest, RecordReplaysInTheHeadlessHostToTheSameScreen) {
     // What was recorded, without the waits between.
     std::vector<std::string> got, want{"move 100 50", "down left", "up left", "down right", "up right"};
     for (const Typed& t : typed) want.insert(want.end(), t.lines.begin(), t.lines.end());
-    want.insert(want.end(), {"move 450 300", "key ESC"});
+    want.insert(want.end(), {"move 450 300", "key ESC", "key y"});
     std::string record = ReadFile(dir_ / "session.txt");
     for (const std::string& l : Lines(record))
         if (l.rfind("wait ", 0) != 0 && l.rfind("#", 0) != 0) got.push_back(l);
@@ -529,11 +534,13 @@ TEST_F(WindowTest, RecordReplaysInTheHeadlessHostToTheSameScreen) {
 
     // The replay, with a screenshot where the window was captured.
     std::vector<std::string> lines = Lines(record);
-    ASSERT_EQ(lines.back(), "key ESC");
-    lines.back() = "shot headless.png";
+    auto esc = std::find(lines.rbegin(), lines.rend(), "key ESC");
+    ASSERT_NE(esc, lines.rend()) << record;
+    lines.erase(esc.base() - 1, lines.end());
+    lines.push_back("shot headless.png");
     std::string script;
     for (const std::string& l : lines) script += l + "\n";
-    Image replay = HeadlessShot(script + "key ESC\n");
+    Image replay = HeadlessShot(script + "close\nclose\n");
     EXPECT_EQ(CompareWindow(window, replay), "");
 }
 
@@ -590,6 +597,84 @@ TEST_F(WindowTest, ClosingTheWindowAsksAndClosingAgainAnswers) {
                  dir_ / "replay.log");
     EXPECT_EQ(replay.Wait(60s), 0) << ReadFile(dir_ / "replay.log");
 #endif
+}
+
+// The editor in the window with real input: a key chooses an effect and it
+// sounds on the audio device (SDL's disk driver writes what it plays); two
+// clicks in the graph draw a stroke into it. The recorded session replayed
+// in the headless host gives the same picture and the stroke's exact values.
+TEST_F(WindowTest, AKeyPlaysAnEffectAndAStrokeChangesItAsTheHeadlessHostDoes) {
+    std::string bank = ";\r\n;\r\n;\r\n;\r\n;\r\n1000\r\n0\r\n";
+    for (int i = 0; i < 40; ++i) bank += "1100\r\n";
+    bank += "0\r\n";
+    std::ofstream(dir_ / "TWO.JUB", std::ios::binary) << bank;
+    StartJube({"--scale", "1", "--record", "session.txt", "TWO.JUB"}, "disk");
+    Geometry g = FindWindow();
+    ASSERT_NE(g.id, 0u) << WhyNoWindow();
+    std::string id = std::to_string(g.id);
+    Xdo("windowmove --sync " + id + " 0 0");
+    Measure(g);
+    ASSERT_EQ(g.w * 10000 + g.h, 640 * 10000 + 400);
+    auto moveTo = [&](int x, int y) {
+        Xdo("mousemove --window " + id + " " + std::to_string(x) + " " + std::to_string(y));
+        std::this_thread::sleep_for(200ms);
+    };
+    auto press = [&](int x, int y) {
+        moveTo(x, y);
+        Xdo("mousedown 1");
+        std::this_thread::sleep_for(150ms);
+        Xdo("mouseup 1");
+        std::this_thread::sleep_for(150ms);
+    };
+    moveTo(600, 30);
+    std::this_thread::sleep_for(300ms);
+    size_t silentUpTo = fs::file_size(dir_ / "sdlaudio.raw");
+    Xdo("key 2");
+    std::this_thread::sleep_for(600ms);
+    press(2 * 1 + 123, 256 - 100);  // position 1, level 100
+    press(2 * 5 + 123, 256 - 60);   // position 5, level 60
+    moveTo(600, 30);
+    Image window;
+    ASSERT_TRUE(CaptureSettled(g, window));
+    Xdo("key Escape");
+    std::this_thread::sleep_for(500ms);
+    Xdo("key y");
+    EXPECT_EQ(jube_->Wait(10s), 0) << ReadFile(dir_ / "jube.log");
+
+    // Silence before the key; then effect 2's 40 values of 1100 Hz, about
+    // 200 ms, as the counter's divisor 2234 gives the tone.
+    std::string raw = ReadFile(dir_ / "sdlaudio.raw");
+    std::vector<int16_t> s(raw.size() / 2);
+    std::memcpy(s.data(), raw.data(), s.size() * 2);
+    size_t first = s.size(), last = 0;
+    for (size_t i = 0; i < s.size(); ++i)
+        if (std::abs(s[i]) > 2000) first = std::min(first, i), last = i;
+    ASSERT_LT(first, s.size()) << "nothing sounded";
+    EXPECT_GE(first, silentUpTo / 2) << "it sounded before the key";
+    EXPECT_NEAR(double(last - first) / 48000, 0.2, 0.03);
+    int crossings = 0;
+    for (size_t i = first + 1; i <= last; ++i) crossings += (s[i - 1] < 0) != (s[i] < 0);
+    EXPECT_NEAR(crossings / 2.0 / (double(last - first) / 48000), 2457600.0 / 2234, 30);
+
+    // The replay up to the ESC: the same picture, and effect 2 rewritten.
+    std::vector<std::string> lines = Lines(ReadFile(dir_ / "session.txt"));
+    auto esc = std::find(lines.rbegin(), lines.rend(), "key ESC");
+    ASSERT_NE(esc, lines.rend()) << ReadFile(dir_ / "session.txt");
+    std::string script;
+    for (auto l = lines.begin(); l != esc.base() - 1; ++l) script += *l + "\n";
+    std::ofstream(dir_ / "replay.txt") << script << "shot replay.png\nkey ESC\nwait 5\nkey y\n";
+    Child replay;
+    replay.Start({kBuild + "/jube-headless", "--script", "replay.txt", "--state", "replay.json", "TWO.JUB"}, dir_, {},
+                 dir_ / "replay.log");
+    EXPECT_EQ(replay.Wait(60s), 0) << ReadFile(dir_ / "replay.log");
+    Image headless;
+    ASSERT_TRUE(ReadPng(dir_ / "replay.png", headless));
+    EXPECT_EQ(CompareWindow(window, headless), "");
+    std::string state = ReadFile(dir_ / "replay.json");
+    std::string want = "[2560, 1664, 1024, 704, 448";
+    for (int i = 5; i < 40; ++i) want += ", 1100";
+    EXPECT_NE(state.find("\"slots\": [[1000], " + want + "]"), std::string::npos) << state;
+    EXPECT_NE(state.find("\"currentEffect\": 1"), std::string::npos) << state;
 }
 
 }  // namespace
