@@ -165,7 +165,7 @@ TEST_F(GraphTest, AFullEffectEndsAtTheLastColumnOfTheArea) {
 // new curve, so hiding it later restores the new curve, not the old one.
 TEST_F(GraphTest, DrawGraphHidesThePointerAroundItsDrawing) {
     const uint16_t values[] = {100, 200, 400, 800, 1600, 3200, 6400, 12800, 0};
-    std::vector<uint16_t> curve(80, 0);
+    std::vector<uint16_t> curve(81, 0);  // 80 values and the ending 0
     for (int i = 0; i < 80; ++i) curve[i] = uint16_t(300 + 100 * (i % 7));
     Fill(5, 125, 81, 635, 255);
     DrawGraph(curve.data());
