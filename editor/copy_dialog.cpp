@@ -14,7 +14,10 @@
 #include "kit.h"
 
 void CopyRange(int from, int s, int e, int to, int x) {
-    const uint16_t* source = Bank.slots[from - 1];
+    // The source as it was, words behind its ending 0 read as 0: a range
+    // past its end brings no leftover into the target.
+    Effect source = {};
+    for (int w = 0; w < kEffectWords && Bank.slots[from - 1][w] != 0; ++w) source[w] = Bank.slots[from - 1][w];
     uint16_t* target = Bank.slots[to - 1];
     std::memcpy(Bank.undoBuffer, target, sizeof(Effect));
     int i = 0;

@@ -198,6 +198,21 @@ TEST_P(CopyTest, GivesTheTargetAndStoresIt) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, CopyTest, ::testing::ValuesIn(kCopyCases), CaseName);
 
+// Words behind the source's ending 0 are no part of it: a range past its end
+// copies zeros, which end the target at x, and no leftover.
+TEST_F(BlockOpsTest, CopyOfARangePastTheSourcesEndBringsNoLeftover) {
+    SetEffect(0, {100, 200}, {900, 901, 902});
+    SetEffect(1, {1000, 2000, 3000});
+    CopyRange(1, 4, 5, 2, 2);
+    EXPECT_EQ(EffectValues(Bank.slots[1]), Values{1000});
+    for (int w = 0; w < kEffectWords; ++w)
+        ASSERT_TRUE(Bank.slots[1][w] < 900 || Bank.slots[1][w] > 902) << "word " << w;
+    // From = To: the source is the slot as it was.
+    SetEffect(2, {100, 200}, {900});
+    CopyRange(3, 1, 4, 3, 3);
+    EXPECT_EQ(EffectValues(Bank.slots[2]), (Values{100, 200, 100, 200}));
+}
+
 // The copied values go behind the target's ending 0, so the effect keeps its
 // values; the 0 that ends the copy follows them.
 TEST_F(BlockOpsTest, CopyPastTheTargetsEndLeavesTheCopyBehindItsZero) {
