@@ -621,4 +621,59 @@ TEST_F(FileDialogs, NamesTooLongForTheirRowsLeaveNothingBehindWhenTheWindowsClos
     EXPECT_EQ(Differences(Shot("before-save.png"), Shot("after-save.png"), 0, 0, kScreenW - 1, kScreenH - 1), 0);
 }
 
+TEST_F(TwoBanks, ShiftStaysOnFromOneKeyboardToTheNextAndItsSquareSaysSo) {
+    Script s = Keyboard();
+    s.press("SHIFT").press("ESC").wait(5);
+    s.openSave().move(100, SaveRowY(1) + 8).wait(2).click(100, SaveRowY(1) + 8).wait(5).shot("again.png");
+    for (int i = 0; i < 5; ++i) s.press("BS");
+    s.type("1").press("ENTR").wait(5).quit();
+    ASSERT_EQ(Run(s, {"A.JUB"}).status, 0);
+    Image again = Shot("again.png");
+    ASSERT_EQ(again.w, kScreenW);
+    for (int y = 190; y <= 194; ++y)
+        for (int x = 188; x <= 192; ++x) EXPECT_EQ(again.rgb32(x, y), 0xFF0000u) << x << ", " << y;
+    EXPECT_EQ(Ended().field("bankFileName"), "\"!.jub\"");
+    EXPECT_EQ(Read("!.jub"), a_);
+}
+
+TEST_F(TwoBanks, TheCursorCellBlinksEveryTwentyFramesAndNoKeyLeavesItInverted) {
+    // The name "A.JUB" in the save dialog's row, the cursor after it: its
+    // cell is cyan, or dark red while inverted.
+    constexpr int kCellX = kSaveX1 + 4 + 8 * 5 + 3, kCellY = SaveRowY(0) + 8;
+    Script s = Keyboard();
+    constexpr int kSamples = 45;
+    for (int i = 0; i < kSamples; ++i) s.wait(1).shot("c" + std::to_string(i) + ".png");
+    s.type("Q").shot("typed.png").press("ESC").wait(3).quit();
+    ASSERT_EQ(Run(s, {"A.JUB"}).status, 0);
+    std::string states;
+    for (int i = 0; i < kSamples; ++i) {
+        uint32_t c = Shot("c" + std::to_string(i) + ".png").rgb32(kCellX, kCellY);
+        ASSERT_TRUE(c == 0x00FFFFu || c == 0xAA0000u) << std::hex << c;
+        states += c == 0xAA0000u ? '#' : '.';
+    }
+    // A sample every two frames or so (the blink's own repaint waits for
+    // retraces): runs of the same length, about 20 frames, between changes.
+    std::vector<int> runs;
+    for (size_t i = 0, j; i < states.size(); i = j) {
+        for (j = i; j < states.size() && states[j] == states[i]; ++j) {
+        }
+        runs.push_back(int(j - i));
+    }
+    ASSERT_GE(runs.size(), 4u) << states;
+    for (size_t r = 1; r + 1 < runs.size(); ++r) {
+        EXPECT_EQ(runs[r], runs[1]) << states;
+        EXPECT_GE(runs[r], 8) << states;
+        EXPECT_LE(runs[r], 11) << states;
+    }
+    // After a key the field is painted afresh: no inverted cell is left
+    // behind, only the cursor's own cell after the Q may blink.
+    Image typed = Shot("typed.png");
+    const int cursorX = kSaveX1 + 4 + 8 * 6;
+    for (int x = kSaveX1; x <= kSaveX2; ++x)
+        for (int y = SaveRowY(0); y < SaveRowY(0) + 16; ++y)
+            if (x < cursorX || x > cursorX + 7) {
+                EXPECT_NE(typed.rgb32(x, y), 0xAA0000u) << x << ", " << y;
+            }
+}
+
 }  // namespace
