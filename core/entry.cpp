@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "bank/effect_bank.h"
+#include "bank/onscreen_keyboard.h"
 #include "core/events.h"
 #include "core/main_loop.h"
 #include "core/pointer.h"
@@ -33,6 +34,7 @@ int JubeMain(int argc, char** argv) {
     ResetPointerState();
     ResetPanelState();
     ResetGraphState();
+    ResetKeyboardState();
 
     PutDosString("\r\njube95 (Ver 0.16)  made by the JUBE team\r\n");
     int flags = DetectMachine();
