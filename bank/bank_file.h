@@ -67,7 +67,7 @@ enum class ReadChange {
     CommentDropped,   // a comment line past a block's fifth, or after the last effect's block (text)
     CommentCut,       // a comment line cut to 79 bytes (text: the line; value: the bytes kept)
     LineCut,          // a line of more than 1023 characters goes on as the next line
-    NulByte,          // a NUL byte ends the line; at the start of a line it ends the reading (value 1)
+    NulByte,          // a NUL byte ends a line; one where no line has begun ends the reading (value 1)
     Unended,          // values with no closing 0 at the end of the file (value: how many; line: the first)
 };
 struct ReadNote {

@@ -1,7 +1,9 @@
 // jubetool check BANK: what the editor's reader drops or changes in a bank
 // file, line by line, as the reader itself tells it (SetReadObserver), and
-// what a save then writes otherwise. Exit 0 when the file is read as written,
-// kChanged when not, or the load's result when the editor cannot load it.
+// then, as notes, what a save would change besides: the bank against the
+// writer's file read back (SettleSavedBank). Exit 0 when the file is read as
+// written, kChanged when not, or the load's result when the editor cannot
+// load it.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -29,6 +31,52 @@ std::vector<Seen> Notes;
 void Observe(const ReadNote& n) { Notes.push_back({n.change, n.line, n.effect, n.text, SjisToUtf8(n.text), n.value}); }
 
 std::string Quote(const std::string& s) { return "'" + s + "'"; }
+
+using Lines = std::vector<std::string>;
+
+Lines BlockLines(const EffectBank& bank, const char* store, int block) {
+    Lines lines;
+    for (int i = 0; i < bank.commentCount[block] && i < kCommentLines; ++i)
+        lines.push_back(SjisToUtf8(CommentLine(store, block, i)));
+    return lines;
+}
+
+// What a save would change in the bank as read: the effects that move down
+// over empty ones, and the comment blocks that reading the saved file gives
+// otherwise (number headers written for effects without comment lines, a
+// default header, groups that run together).
+void NoteSaveChanges(const std::string& file) {
+    static EffectBank before;
+    std::memcpy(&before, &Bank, sizeof before);
+    std::vector<char> comments(Bank.CommentBuffer, Bank.CommentBuffer + kCommentStoreSize);
+    SettleSavedBank();
+
+    // Old block s + 1 is written before the values of the effect that slot
+    // s becomes, or, for an empty slot, before those of the next effect.
+    std::vector<Lines> expected(kCommentBlocks);
+    expected[0] = BlockLines(before, comments.data(), 0);
+    int n = 0;
+    for (int s = 0; s < kSlots; ++s) {
+        Lines lines = BlockLines(before, comments.data(), s + 1);
+        expected[n + 1].insert(expected[n + 1].end(), lines.begin(), lines.end());
+        if (before.slots[s][0]) {
+            if (s != n) std::printf("%s: note: effect %d becomes effect %d: a save leaves out the empty effects before it\n",
+                                    file.c_str(), s + 1, n + 1);
+            ++n;
+        } else if (s < before.effectCount) {
+            std::printf("%s: note: effect %d is empty (a lone 0); a save leaves it out\n", file.c_str(), s + 1);
+        }
+    }
+    for (int b = 0; b < kCommentBlocks; ++b) {
+        Lines after = BlockLines(Bank, Bank.CommentBuffer, b);
+        if (after == expected[b]) continue;
+        std::string list;
+        for (const std::string& line : after) list += (list.empty() ? " " : ", ") + Quote(line);
+        std::string whose = b ? "effect " + std::to_string(b) : std::string("the header");
+        std::printf("%s: note: after a save, %s has the comment lines%s\n", file.c_str(), whose.c_str(),
+                    after.empty() ? " none" : list.c_str());
+    }
+}
 
 std::string Ends(int effect) { return ", which ends effect " + std::to_string(effect); }
 
@@ -76,8 +124,8 @@ std::string Say(size_t& i) {
                ": " + Quote(SjisToUtf8(n.raw.substr(size_t(n.value)))) + " is dropped";
     case ReadChange::LineCut: return "a line of more than 1023 characters: the rest is read as a line of its own";
     case ReadChange::NulByte:
-        return n.value ? "a NUL byte at the start of a line ends the reading: the rest of the file is not read"
-                       : "a NUL byte ends the line: what follows it is read as another line";
+        return n.value ? "a NUL byte where no line has begun ends the reading: the rest of the file is not read"
+                       : "a NUL byte ends a line: the bytes after it are read as another line";
     case ReadChange::Unended:
         return "effect " + std::to_string(n.effect) + ": " + std::to_string(n.value) +
                (n.value > 1 ? " values" : " value") + " from here on with no closing 0 " +
@@ -109,12 +157,7 @@ int CheckCommand(int argc, char** argv) {
         std::fflush(stdout);
         return result;  // LoadToolBank has said why
     }
-    // What a save writes otherwise, though the reader took it as written.
-    if (Bank.commentCount[0] == 0) std::printf("%s: note: no header comment; a save writes the default header\n", file.c_str());
-    for (int s = 0; s < Bank.effectCount; ++s)
-        if (Bank.slots[s][0] == 0)
-            std::printf("%s: note: effect %d is empty (a lone 0); a save leaves it out, and the effects after it move down\n",
-                        file.c_str(), s + 1);
+    NoteSaveChanges(file);
     if (Notes.empty()) {
         std::printf("%s: read as written\n", file.c_str());
         return 0;
