@@ -15,8 +15,12 @@ int16_t PointerHideCount = 1;
 bool QuestionUp = false;
 int16_t SavedColumn = 0, SavedLine = 0;
 uint8_t PointerSaveBuffer[192];
+uint32_t HiddenPolls = 0;
 
 }  // namespace
+
+int PointerHideLevel() { return PointerHideCount; }
+uint32_t PollsWithPointerHidden() { return HiddenPolls; }
 
 void ResetPointerState() {
     PointerX = PointerY = -1;
@@ -24,6 +28,7 @@ void ResetPointerState() {
     PointerHideCount = 1;
     PointerShape = 63;
     QuestionUp = false;
+    HiddenPolls = 0;
 }
 
 void GetPointerPos(int16_t* x, int16_t* y) {
@@ -66,6 +71,9 @@ uint16_t PollEvent() {
         PointerY = y;
         ShowPointer();
     }
+    // Every routine that hid the pointer has shown it again by the time
+    // anyone waits for input.
+    if (PointerHideCount != 0) ++HiddenPolls;
     uint16_t event;
     uint16_t code = KeyAvailable() ? ReadKey() : 0;
     if (code != 0) {

@@ -43,8 +43,17 @@ struct OpenFile {
 OpenFile Open;
 int LastCloseFailed = 0;
 
-int FailWriteAt = 0, FailReadAt = 0, FailDeleteAt = 0, FailRenameAt = 0;
-bool FailCloseFlush = false;
+// The faults armed (the n-th call from now fails; 0 none), and the calls
+// that could fail, counted where a fault would strike.
+int FailWriteAt = 0, FailReadAt = 0, FailDeleteAt = 0, FailRenameAt = 0, FailCreateAt = 0, FailOpenAt = 0,
+    FailCloseAt = 0;
+FileCalls Calls;
+
+// Counts one more call of a kind; true when it is the one to fail.
+bool Strikes(int& calls, int& failAt) {
+    ++calls;
+    return failAt > 0 && --failAt == 0;
+}
 
 uint8_t* Dta = nullptr;
 
@@ -269,6 +278,7 @@ int FileOpenRead(const char* name) {
     struct stat st;
     bool exists;
     if (Open.fd >= 0 || !Locate(name, host, st, exists) || !exists || !S_ISREG(st.st_mode)) return 0;
+    if (Strikes(Calls.open, FailOpenAt)) return 0;
     return StartFile(open(host.c_str(), O_RDONLY | O_CLOEXEC), false);
 }
 
@@ -278,6 +288,7 @@ int FileCreate(const char* name) {
     bool exists;
     if (Open.fd >= 0 || !Locate(name, host, st, exists)) return 0;
     if (exists && (!S_ISREG(st.st_mode) || !Writable(host, st))) return 0;
+    if (Strikes(Calls.create, FailCreateAt)) return 0;
     return StartFile(open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666), true);
 }
 
@@ -286,7 +297,7 @@ int FileDelete(const char* name) {
     struct stat st;
     bool exists;
     if (!Locate(name, host, st, exists) || !exists || !S_ISREG(st.st_mode) || !Writable(host, st)) return 0;
-    if (FailDeleteAt > 0 && --FailDeleteAt == 0) return 0;
+    if (Strikes(Calls.remove, FailDeleteAt)) return 0;
     return unlink(host.c_str()) == 0;
 }
 
@@ -296,7 +307,7 @@ int FileRename(const char* oldName, const char* newName) {
     bool exists, taken;
     if (!Locate(oldName, from, st, exists) || !exists || !S_ISREG(st.st_mode) || !Writable(from, st)) return 0;
     if (!Locate(newName, to, target, taken) || taken) return 0;
-    if (FailRenameAt > 0 && --FailRenameAt == 0) return 0;
+    if (Strikes(Calls.rename, FailRenameAt)) return 0;
     if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 1;
     if (errno != EINVAL && errno != ENOSYS) return 0;
     // A file system without the no-replace rename: a hard link never replaces.
@@ -310,8 +321,7 @@ void FileClose() {
         return;
     }
     bool ok = !Open.writeError;
-    if (Open.writing && FailCloseFlush) {
-        FailCloseFlush = false;
+    if (Open.writing && Strikes(Calls.close, FailCloseAt)) {
         ok = false;
     } else if (Open.writing && Open.buffer && Open.used && !FlushBuffer()) {
         ok = false;
@@ -331,10 +341,13 @@ void FileClose() {
 int FileCloseFailed() { return LastCloseFailed; }
 
 int FileGetc() {
-    if (Open.pos < Open.end && FailReadAt == 0 && !Open.readError) return Open.buffer[Open.pos++];
+    if (Open.pos < Open.end && FailReadAt == 0 && !Open.readError) {
+        ++Calls.read;
+        return Open.buffer[Open.pos++];
+    }
     if (Open.fd < 0 || Open.writing) return kFileEnd;
     if (Open.readError) return kFileReadError;
-    if (FailReadAt > 0 && --FailReadAt == 0) {
+    if (Strikes(Calls.read, FailReadAt)) {
         Open.readError = true;
         return kFileReadError;
     }
@@ -356,7 +369,7 @@ int FileGetc() {
 
 int FileWrite(const void* data, uint16_t count) {
     if (Open.fd < 0 || !Open.writing) return 0;
-    if (FailWriteAt > 0 && --FailWriteAt == 0) {
+    if (Strikes(Calls.write, FailWriteAt)) {
         Open.writeError = true;
         return 0;
     }
@@ -448,12 +461,17 @@ int FindNext() {
 }
 
 void FileFailWrite(int n) { FailWriteAt = n; }
-void FileFailCloseFlush() { FailCloseFlush = true; }
+void FileFailCloseFlush() { FailCloseAt = 1; }
+void FileFailClose(int n) { FailCloseAt = n; }
+void FileFailCreate(int n) { FailCreateAt = n; }
+void FileFailOpen(int n) { FailOpenAt = n; }
 void FileFailRead(int n) { FailReadAt = n; }
 void FileFailDelete(int n) { FailDeleteAt = n; }
 void FileFailRename(int n) { FailRenameAt = n; }
 
 void FileFaultsClear() {
-    FailWriteAt = FailReadAt = FailDeleteAt = FailRenameAt = 0;
-    FailCloseFlush = false;
+    FailWriteAt = FailReadAt = FailDeleteAt = FailRenameAt = FailCreateAt = FailOpenAt = FailCloseAt = 0;
 }
+
+FileCalls FileCallCounts() { return Calls; }
+void FileCallCountsClear() { Calls = FileCalls{}; }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "kit.h"
+#include "pool_fault.h"
 
 namespace {
 
@@ -65,6 +66,15 @@ struct Pool {
     }
 };
 
+// A fault armed by PoolFailAlloc, and the allocations counted for it.
+int FailAllocAt = 0;
+int AllocCount = 0;
+
+bool AllocStrikes() {
+    ++AllocCount;
+    return FailAllocAt > 0 && --FailAllocAt == 0;
+}
+
 Pool& ThePool() {
     static Pool pool = [] { Pool p; p.reset(kDefaultPoolBytes); return p; }();
     return pool;
@@ -76,9 +86,10 @@ uint32_t Paragraphs(uint32_t bytes) { return (bytes + 15) / 16; }
 
 void PoolReset(uint32_t bytes) { ThePool().reset(bytes); }
 
-uint16_t MemAlloc(uint16_t bytes) { return ThePool().alloc(Paragraphs(bytes), 0); }
+uint16_t MemAlloc(uint16_t bytes) { return AllocStrikes() ? 0 : ThePool().alloc(Paragraphs(bytes), 0); }
 
 uint16_t MemAllocLong(uint32_t bytes) {
+    if (AllocStrikes()) return 0;
     uint32_t paras = Paragraphs(bytes);
     return paras > 0xFFFF ? 0 : ThePool().alloc(paras, 0);
 }
@@ -97,6 +108,7 @@ uint16_t MemLargestFree() {
 
 uint16_t TempAlloc(uint16_t bytes) {
     Pool& p = ThePool();
+    if (AllocStrikes()) return 0xFFF8;
     uint16_t seg = p.alloc(Paragraphs(bytes), p.tempCounter + 1);
     if (!seg) return 0xFFF8;
     ++p.tempCounter;
@@ -130,3 +142,7 @@ uint16_t SegmentOf(const void* ptr) {
     if (b < p.arena.data() || b >= p.arena.data() + p.arena.size()) return 0;
     return uint16_t(kBaseSegment + (b - p.arena.data()) / 16);
 }
+
+void PoolFailAlloc(int n) { FailAllocAt = n; }
+int PoolAllocCount() { return AllocCount; }
+void PoolAllocCountClear() { AllocCount = 0; }

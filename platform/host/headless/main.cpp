@@ -10,10 +10,30 @@
 #include "machine.h"
 #include "options.h"
 #include "outputs.h"
+#include "platform/kit/file_fault.h"
+#include "platform/kit/pool_fault.h"
 #include "script.h"
 #include "virtual_host.h"
 
 constexpr int kLimitStatus = 124;
+
+// The faults of --fail, counted from the editor's start.
+static void ArmFaults(const std::vector<FaultOption>& faults) {
+    FileFaultsClear();
+    FileCallCountsClear();
+    PoolFailAlloc(0);
+    PoolAllocCountClear();
+    for (const FaultOption& f : faults) {
+        if (f.kind == "open") FileFailOpen(f.n);
+        else if (f.kind == "read") FileFailRead(f.n);
+        else if (f.kind == "write") FileFailWrite(f.n);
+        else if (f.kind == "close") FileFailClose(f.n);
+        else if (f.kind == "create") FileFailCreate(f.n);
+        else if (f.kind == "rename") FileFailRename(f.n);
+        else if (f.kind == "delete") FileFailDelete(f.n);
+        else if (f.kind == "alloc") PoolFailAlloc(f.n);
+    }
+}
 
 int main(int argc, char** argv) {
     HeadlessOptions o;
@@ -35,6 +55,7 @@ int main(int argc, char** argv) {
 
     gMachine.reset(o.machine, o.clock8MHz);
     PoolReset(o.poolSet ? o.poolBytes : kDefaultPoolBytes);
+    ArmFaults(o.faults);
     SetCalendarClock(VirtualCalendarTime);
 
     RunOutputs outputs(o);

@@ -19,7 +19,33 @@ const char kUsage[] =
     "  --machine pc98|at|unknown   what the machine reports (default pc98)\n"
     "  --clock 10|8        the timer clock (default 10: 2.4576 MHz)\n"
     "  --pool BYTES        the size of the memory pool\n"
-    "  --limit FRAMES      end the run after this many frames (default: 1000 after the script)\n";
+    "  --limit FRAMES      end the run after this many frames (default: 1000 after the script)\n"
+    "  --fail KIND:N[,...] the N-th call of a kind fails: open, read, write, close (of a file\n"
+    "                      written), create, rename, delete (file services), alloc (memory pool)\n";
+
+constexpr const char* kFaultKinds[] = {"open", "read", "write", "close", "create", "rename", "delete", "alloc"};
+
+// "write:3,alloc:1" into faults; false when a part is not KIND:N.
+bool ParseFaults(const std::string& value, std::vector<FaultOption>& faults) {
+    size_t at = 0;
+    for (;;) {
+        size_t comma = value.find(',', at);
+        std::string part = value.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+        size_t colon = part.find(':');
+        if (colon == std::string::npos) return false;
+        std::string kind = part.substr(0, colon);
+        bool known = false;
+        for (const char* k : kFaultKinds) known |= kind == k;
+        uint64_t n;
+        const std::string number = part.substr(colon + 1);
+        const char* end = number.data() + number.size();
+        auto r = std::from_chars(number.data(), end, n);
+        if (!known || r.ec != std::errc() || r.ptr != end || n < 1 || n > 1000000000) return false;
+        faults.push_back({kind, int(n)});
+        if (comma == std::string::npos) return true;
+        at = comma + 1;
+    }
+}
 
 bool ParseNumber(const std::string& s, uint64_t lo, uint64_t hi, uint64_t& v) {
     const char* end = s.data() + s.size();
@@ -52,6 +78,11 @@ std::string TakeOption(const std::string& name, const std::string& value, Headle
             return "--limit takes a number of frames 1-" + std::to_string(kMaxLimit) + ", not '" + value + "'";
         o.limitSet = true;
         o.limitFrames = n;
+    } else if (name == "--fail") {
+        o.faults.clear();
+        if (!ParseFaults(value, o.faults))
+            return "--fail takes KIND:N[,KIND:N...] (KIND open, read, write, close, create, rename, delete or alloc, "
+                   "N 1 or more), not '" + value + "'";
     }
     return {};
 }
@@ -60,7 +91,7 @@ std::string TakeOption(const std::string& name, const std::string& value, Headle
 
 int ParseHeadlessOptions(int argc, char** argv, HeadlessOptions& o) {
     HostCommandLine cl{"jube-headless", kUsage,
-                       {"--script", "--shot", "--wav", "--beeper-log", "--state", "--machine", "--clock", "--pool", "--limit"},
+                       {"--script", "--shot", "--wav", "--beeper-log", "--state", "--machine", "--clock", "--pool", "--limit", "--fail"},
                        [&o](const std::string& name, const std::string& value) { return TakeOption(name, value, o); }};
     return TakeHostOptions(argc, argv, cl, o.editorWords);
 }

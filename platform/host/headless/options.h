@@ -6,6 +6,12 @@
 
 #include "machine.h"
 
+// A fault the kit is to make: the n-th call of a kind from the start fails.
+struct FaultOption {
+    std::string kind;  // open read write close create rename delete alloc
+    int n;
+};
+
 struct HeadlessOptions {
     std::string script, shot, wav, beeperLog, state;
     MachineKind machine = MachineKind::Pc98;
@@ -14,6 +20,7 @@ struct HeadlessOptions {
     uint32_t poolBytes = 0;
     bool limitSet = false;
     uint64_t limitFrames = 0;
+    std::vector<FaultOption> faults;
     std::vector<std::string> editorWords;  // what follows for the editor, UTF-8
 };
 

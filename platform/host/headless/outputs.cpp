@@ -6,7 +6,11 @@
 
 #include "bank/effect_bank.h"
 #include "bank_json.h"
+#include "core/pointer.h"
 #include "machine.h"
+#include "platform/kit/file_fault.h"
+#include "platform/kit/pool_fault.h"
+#include "platform/kit/sjis.h"
 #include "screen.h"
 
 namespace {
@@ -21,6 +25,69 @@ bool WriteText(const std::string& path, const std::string& text) {
     if (!f) return false;
     bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
     return std::fclose(f) == 0 && ok;
+}
+
+void AppendJsonString(std::string& out, const std::string& utf8) {
+    out += '"';
+    for (unsigned char c : utf8) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += char(c);
+        } else if (c < 0x20) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", c);
+            out += escape;
+        } else {
+            out += char(c);
+        }
+    }
+    out += '"';
+}
+
+// One row of the text screen in Shift-JIS, without its trailing blanks: a
+// half-width cell gives its byte, a full-width character its two bytes from
+// its left cell.
+std::string TextRow(const TextMemory& t, int row) {
+    std::string text;
+    for (int c = 0; c < TextMemory::kCols; ++c) {
+        uint16_t code = t.code[row][c];
+        if (code & 0x8000) continue;
+        if (code < 0x100) {
+            text += char(code ? code : ' ');
+            continue;
+        }
+        int j1 = code >> 8, j2 = code & 0xFF;
+        text += char((j1 + 1) / 2 + (j1 <= 0x5E ? 0x70 : 0xB0));
+        text += char(j1 & 1 ? j2 + (j2 >= 0x60 ? 0x20 : 0x1F) : j2 + 0x7E);
+    }
+    return text.erase(text.find_last_not_of(' ') + 1);
+}
+
+// The bank's state, then what a run's checks read besides: the rows of the
+// text screen (converted to UTF-8), the pointer's hide level and the polls
+// that found it hidden, and the kit's calls that a fault (--fail) can strike.
+std::string StateJson(const EffectBank& bank) {
+    std::string out = BankStateJson(bank);
+    out.pop_back();  // its closing brace
+    out += ", \"textScreen\": [";
+    for (int r = 0; r < TextMemory::kRows; ++r) {
+        if (r) out += ", ";
+        AppendJsonString(out, SjisToUtf8(TextRow(gMachine.tvram, r)));
+    }
+    out += "], \"pointerHideLevel\": " + std::to_string(PointerHideLevel());
+    out += ", \"pollsWithPointerHidden\": " + std::to_string(PollsWithPointerHidden());
+    const FileCalls calls = FileCallCounts();
+    const std::pair<const char*, int> counts[] = {{"open", calls.open},     {"read", calls.read},
+                                                  {"write", calls.write},   {"close", calls.close},
+                                                  {"create", calls.create}, {"rename", calls.rename},
+                                                  {"delete", calls.remove}, {"alloc", PoolAllocCount()}};
+    out += ", \"kitCalls\": {";
+    for (const auto& [kind, n] : counts) {
+        if (out.back() != '{') out += ", ";
+        out += std::string("\"") + kind + "\": " + std::to_string(n);
+    }
+    out += "}}";
+    return out;
 }
 
 }  // namespace
@@ -72,7 +139,7 @@ bool RunOutputs::Finish() {
         static EffectBank bank;  // the bank as the run left it, comments as last seen
         std::memcpy(&bank, &Bank, sizeof bank);
         if (!bank.CommentBuffer && !comments_.empty()) bank.CommentBuffer = comments_.data();
-        if (!WriteText(o_.state, BankStateJson(bank) + "\n")) ok_ = Complain(o_.state, "cannot write the state");
+        if (!WriteText(o_.state, StateJson(bank) + "\n")) ok_ = Complain(o_.state, "cannot write the state");
     }
     if (!sound_->finish(gMachine.now.load()))
         ok_ = Complain(o_.wav.empty() ? o_.beeperLog : o_.wav, "cannot write the sound");
