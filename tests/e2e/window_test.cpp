@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/e2e/sound_server.h"
 #include "tests/pictures.h"
 
 #ifdef JUBE_HAVE_X11
@@ -247,12 +248,14 @@ protected:
         return out;
     }
 
-    void StartJube(const std::vector<std::string>& args, const std::string& audio = "dummy") {
+    void StartJube(const std::vector<std::string>& args, const std::string& audio = "dummy",
+                   const std::vector<std::string>& moreEnv = {}) {
         std::vector<std::string> argv{kBuild + "/jube"};
         argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<std::string> env{"DISPLAY=" + display_, "SDL_AUDIODRIVER=" + audio, "WAYLAND_DISPLAY"};
+        env.insert(env.end(), moreEnv.begin(), moreEnv.end());
         jube_ = std::make_unique<Child>();
-        jube_->Start(argv, dir_, {"DISPLAY=" + display_, "SDL_AUDIODRIVER=" + audio, "WAYLAND_DISPLAY"},
-                     dir_ / "jube.log");
+        jube_->Start(argv, dir_, env, dir_ / "jube.log");
     }
 
     // The window of the running jube, once it is mapped. SDL maps a first
@@ -560,6 +563,34 @@ void SendClose(const std::string& display, unsigned long window) {
     XSendEvent(d, window, False, NoEventMask, &e);
     XCloseDisplay(d);
 }
+
+// A key pressed and released on the window, sent at once: xdotool takes tens
+// of milliseconds to start on a busy machine.
+class KeySender {
+public:
+    KeySender(const std::string& display, unsigned long window) : d_(XOpenDisplay(display.c_str())), w_(window) {}
+    ~KeySender() { if (d_) XCloseDisplay(d_); }
+    bool ok() const { return d_ != nullptr; }
+    void Send(const char* keysym) {
+        XEvent e;
+        std::memset(&e, 0, sizeof e);
+        e.xkey.display = d_;
+        e.xkey.window = w_;
+        e.xkey.root = DefaultRootWindow(d_);
+        e.xkey.same_screen = True;
+        e.xkey.keycode = XKeysymToKeycode(d_, XStringToKeysym(keysym));
+        for (int type : {KeyPress, KeyRelease}) {
+            e.type = type;
+            e.xkey.time = CurrentTime;
+            XSendEvent(d_, w_, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &e);
+        }
+        XFlush(d_);
+    }
+
+private:
+    Display* d_;
+    unsigned long w_;
+};
 #endif
 
 // Closing the window asks the editor to close: its main screen asks the quit
@@ -675,6 +706,85 @@ TEST_F(WindowTest, AKeyPlaysAnEffectAndAStrokeChangesItAsTheHeadlessHostDoes) {
     for (int i = 5; i < 40; ++i) want += ", 1100";
     EXPECT_NE(state.find("\"slots\": [[1000], " + want + "]"), std::string::npos) << state;
     EXPECT_NE(state.find("\"currentEffect\": 1"), std::string::npos) << state;
+}
+
+// The window's sound through a real sound server of the test's own (a
+// PulseAudio null sink): key 1 plays the current effect of 1000 Hz; key 2
+// chooses the effect of 1500 Hz (drawing it first), SPACE plays it again;
+// the sink's monitor is recorded. Each tone arrives at its pitch, and the
+// two played at once arrive within the latency measured for them: the
+// host's own (one 256-frame buffer and the player's 8 ticks), the server's
+// for jube's stream and for the recording (and its 5 ms pieces), and the
+// time the key took to send.
+TEST_F(WindowTest, TonesReachARealSoundServerAtTheirPitchAndInTime) {
+#ifndef JUBE_HAVE_X11
+    GTEST_SKIP() << "built without Xlib to send the keys";
+#else
+    sound::Server server;
+    std::string why;
+    if (!server.Start(dir_, why)) GTEST_SKIP() << "no sound server could start here: " << why;
+    std::string bank = ";\r\n; tones\r\n;\r\n;\r\n;\r\n";
+    const int tones[] = {1000, 1500};
+    for (int e = 0; e < 2; ++e) {
+        bank += ";\r\n; No." + std::to_string(e + 1) + "\r\n;\r\n";
+        for (int i = 0; i < 255; ++i) bank += std::to_string(tones[e]) + "\r\n";  // 1.275 s
+        bank += "0\r\n\r\n";
+    }
+    std::ofstream(dir_ / "TONES.JUB", std::ios::binary) << bank;
+    sound::Recording recording;
+    ASSERT_TRUE(recording.Start(server, dir_ / "parec.log")) << ReadFile(dir_ / "parec.log");
+    StartJube({"TONES.JUB"}, "pulseaudio", {"PULSE_SERVER=" + server.Address()});
+    Geometry g = FindWindow();
+    ASSERT_NE(g.id, 0u) << WhyNoWindow();
+    long stream = -1;
+    for (int i = 0; i < 100 && stream < 0; ++i, std::this_thread::sleep_for(50ms))
+        stream = server.LatencyUs("sink-inputs", "Buffer Latency");
+    ASSERT_GE(stream, 0) << "jube's sound did not reach the server: " << ReadFile(dir_ / "jube.log");
+    std::this_thread::sleep_for(500ms);  // the title and the first screen are up
+    KeySender sender(display_, g.id);
+    ASSERT_TRUE(sender.ok());
+    const long sink = server.LatencyUs("sink-inputs", "Sink Latency");
+    const long record = server.LatencyUs("source-outputs", "Buffer Latency") +
+                        server.LatencyUs("source-outputs", "Source Latency");
+    struct Key { sound::Clock::time_point sent, done; size_t from; int hz; bool atOnce; };
+    std::vector<Key> keys;
+    const std::pair<const char*, int> typed[] = {{"1", 0}, {"2", 1}, {"space", 1}};
+    for (const auto& [k, effect] : typed) {
+        Key key;
+        key.hz = tones[effect];
+        key.atOnce = std::string(k) != "2";
+        key.from = recording.Samples();
+        key.sent = sound::Clock::now();
+        sender.Send(k);
+        key.done = sound::Clock::now();
+        keys.push_back(key);
+        std::this_thread::sleep_for(1600ms);
+    }
+    recording.Finish();
+    Xdo("key Escape");
+    Xdo("key y");
+    EXPECT_EQ(jube_->Wait(10s), 0) << ReadFile(dir_ / "jube.log");
+
+    const std::vector<int16_t>& s = recording.samples();
+    using ms = std::chrono::duration<double, std::milli>;
+    for (size_t t = 0; t < keys.size(); ++t) {
+        size_t onset = sound::Onset(s, keys[t].from);
+        ASSERT_NE(onset, std::string::npos) << "no tone " << keys[t].hz << " arrived";
+        sound::Pitch pitch = sound::MeasurePitch(s, onset, onset + size_t(1.2 * sound::kRate));
+        double delay = ms(recording.ArrivalOf(onset) - keys[t].sent).count();
+        double bound = 5.34 + 8.0 + double(stream + sink + record) / 1000 + 5.0 + ms(keys[t].done - keys[t].sent).count();
+        std::printf("tone %d Hz: %.2f Hz over %.2f s, %d dropouts; key to the monitor %.1f ms "
+                    "(bound %.1f: stream %.1f, sink %.1f, recording %.1f, sending %.1f)\n",
+                    keys[t].hz, pitch.hz, pitch.seconds, pitch.dropouts, delay, bound, stream / 1000.0,
+                    sink / 1000.0, record / 1000.0, ms(keys[t].done - keys[t].sent).count());
+        EXPECT_NEAR(pitch.hz, keys[t].hz, keys[t].hz * 0.01);
+        EXPECT_GT(pitch.seconds, 0.2) << "no stretch of the tone without a dropout";
+        EXPECT_GT(delay, 0);
+        if (keys[t].atOnce) {
+            EXPECT_LE(delay, bound);
+        }
+    }
+#endif
 }
 
 }  // namespace
