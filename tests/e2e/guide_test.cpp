@@ -1,0 +1,274 @@
+// What the README promises a newcomer: its screenshots come from the scripts
+// beside them, an install runs from its prefix, and the options it lists are
+// the programs' own.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/pictures.h"
+#include "tests/scratch.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+const fs::path kSource = JUBE_SOURCE_DIR;
+const fs::path kBuild = JUBE_BUILD_DIR;
+const fs::path kScreens = kSource / "docs" / "screens";
+
+std::string Quoted(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+// Runs a shell command; its exit status.
+int Shell(const std::string& command) {
+    int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::vector<std::string> ScriptNames() {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(kScreens))
+        if (e.path().extension() == ".script") names.push_back(e.path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// "" when the two pictures are the same, else where they differ first.
+std::string Compare(const pictures::Image& got, const pictures::Image& want) {
+    if (got.w != want.w || got.h != want.h)
+        return "size " + std::to_string(got.w) + "x" + std::to_string(got.h) + ", not " + std::to_string(want.w) + "x" +
+               std::to_string(want.h);
+    for (int y = 0; y < got.h; ++y)
+        for (int x = 0; x < got.w; ++x)
+            if (got.rgb32(x, y) != want.rgb32(x, y)) return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") differs";
+    return "";
+}
+
+TEST(GuideTest, TheScreenshotCommandRendersTheCommittedScreenshots) {
+    scratch::Dir out("jube-screens");
+    ASSERT_TRUE(out.ok());
+    std::vector<std::string> names = ScriptNames();
+    ASSERT_GE(names.size(), 9u);
+    ASSERT_EQ(Shell(Quoted((kSource / "scripts" / "screenshots").string()) + " " + Quoted(kBuild.string()) + " " +
+                  Quoted(out.path()) + " >/dev/null"),
+              0);
+    std::string readme = scratch::ReadFile(kSource / "README.md");
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        pictures::Image fresh = pictures::ReadPng(out.path() + "/" + name + ".png");
+        pictures::Image committed = pictures::ReadPng((kScreens / (name + ".png")).string());
+        ASSERT_EQ(fresh.w, 640);
+        EXPECT_EQ(Compare(fresh, committed), "") << "docs/screens/" << name << ".png is stale: run scripts/screenshots";
+        EXPECT_NE(readme.find("docs/screens/" + name + ".png"), std::string::npos) << "the README does not show it";
+    }
+    // No picture without the script that makes it.
+    for (const auto& e : fs::directory_iterator(kScreens)) {
+        if (e.path().extension() != ".png") continue;
+        EXPECT_TRUE(fs::exists(kScreens / (e.path().stem().string() + ".script"))) << e.path();
+    }
+}
+
+// ---- An install ------------------------------------------------------------------
+
+// A child process with its output in a file, ended by its pid.
+class Child {
+public:
+    void Start(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& dir,
+               const std::string& log, int passFd = -1) {
+        pid_ = fork();
+        if (pid_ != 0) return;
+        if (chdir(dir.c_str()) != 0) _exit(127);
+        int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(fd, 1);
+        dup2(fd, 2);
+        if (passFd >= 0) dup2(passFd, 3);
+        for (int i = passFd >= 0 ? 4 : 3; i < 256; ++i) close(i);
+        for (const std::string& e : env) {
+            size_t eq = e.find('=');
+            if (eq == std::string::npos) unsetenv(e.c_str());
+            else setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+        }
+        std::vector<char*> args;
+        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    // Asks it to end (SIGTERM) and waits; its exit status.
+    int Stop() {
+        if (pid_ <= 0) return -1;
+        kill(pid_, SIGTERM);
+        int st = 0;
+        for (int i = 0; i < 500; ++i) {
+            if (waitpid(pid_, &st, WNOHANG) == pid_) {
+                pid_ = -1;
+                return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        return -1;
+    }
+    ~Child() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+
+private:
+    pid_t pid_ = -1;
+};
+
+bool OnPath(const std::string& tool) { return Shell("command -v " + tool + " >/dev/null 2>&1") == 0; }
+
+// An X server of its own: Xvfb picks a free display and tells it through fd 3.
+class XServer {
+public:
+    explicit XServer(const std::string& dir) {
+        int ready[2];
+        if (pipe(ready) != 0) return;
+        xvfb_.Start({"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0", "1400x1000x24", "-nolisten", "tcp"}, {}, dir,
+                    dir + "/xvfb.log", ready[1]);
+        close(ready[1]);
+        std::string number;
+        pollfd p{ready[0], POLLIN, 0};
+        char c = 0;
+        while (c != '\n' && poll(&p, 1, 30000) == 1 && read(ready[0], &c, 1) == 1)
+            if (c >= '0' && c <= '9') number += c;
+        close(ready[0]);
+        if (c == '\n' && !number.empty()) display_ = ":" + number;
+    }
+    ~XServer() { xvfb_.Stop(); }
+    const std::string& display() const { return display_; }
+
+private:
+    Child xvfb_;
+    std::string display_;
+};
+
+// Starts the window host on the display for a moment; what it printed.
+std::string RunWindowBriefly(const std::string& jube, const std::string& display, const std::string& dir) {
+    Child j;
+    std::string log = dir + "/jube.log";
+    j.Start({jube, "demo.JUB"}, {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy", "WAYLAND_DISPLAY"}, dir, log);
+    // The banner comes first; a missing pattern file is told right after it.
+    for (int i = 0; i < 150 && scratch::ReadFile(log).find("PC9801") == std::string::npos; ++i)
+        std::this_thread::sleep_for(20ms);
+    std::this_thread::sleep_for(500ms);
+    j.Stop();
+    return scratch::ReadFile(log);
+}
+
+TEST(GuideTest, AnInstallRunsFromItsPrefix) {
+    scratch::Dir prefix("jube-prefix"), work("jube-installed");
+    ASSERT_TRUE(prefix.ok() && work.ok());
+    const fs::path p = prefix.path();
+    ASSERT_EQ(Shell("cmake --install " + Quoted(kBuild.string()) + " --prefix " + Quoted(p.string()) + " >" +
+                  Quoted(work.path() + "/install.log") + " 2>&1"),
+              0)
+        << scratch::ReadFile(work.path() + "/install.log");
+    const bool window = fs::exists(kBuild / "jube");
+    for (const char* file : {"bin/jube-headless", "bin/jubetool", "bin/jube.BFT", "share/jube/demo.JUB",
+                             "share/applications/jube.desktop"})
+        EXPECT_TRUE(fs::exists(p / file)) << file;
+    EXPECT_EQ(fs::exists(p / "bin/jube"), window);
+    EXPECT_EQ(scratch::ReadFile(p / "bin/jube.BFT"), scratch::ReadFile(kBuild / "jube.BFT"));
+
+    // The desktop entry starts the installed editor and names its icon.
+    std::string desktop = scratch::ReadFile(p / "share/applications/jube.desktop");
+    EXPECT_EQ(desktop.rfind("[Desktop Entry]\n", 0), 0u) << desktop;
+    EXPECT_NE(desktop.find("\nExec=" + (p / "bin/jube").string() + " %f\n"), std::string::npos) << desktop;
+    EXPECT_NE(desktop.find("\nIcon=jube\n"), std::string::npos) << desktop;
+    EXPECT_NE(desktop.find("\nType=Application\n"), std::string::npos) << desktop;
+    for (int size : {64, 128}) {
+        SCOPED_TRACE(size);
+        std::string side = std::to_string(size);
+        pictures::Image icon = pictures::ReadPng((p / ("share/icons/hicolor/" + side + "x" + side + "/apps/jube.png")).string());
+        ASSERT_EQ(icon.w, size);
+        ASSERT_EQ(icon.h, size);
+        // The selected sine button: a black frame, white above, the blue face, the white curve.
+        std::set<uint32_t> colours;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) colours.insert(icon.rgb32(x, y));
+        EXPECT_EQ(icon.rgb32(0, 0), 0x000000u);
+        EXPECT_TRUE(colours.count(0xFFFFFFu) && colours.count(0x0000AAu)) << colours.size();
+    }
+
+    // The installed headless host finds the pattern file beside it and draws
+    // the README's first screenshot from its script.
+    scratch::WriteFile(work.path() + "/demo.JUB", scratch::ReadFile(p / "share/jube/demo.JUB"));
+    int status = Shell("cd " + Quoted(work.path()) + " && " + Quoted((p / "bin/jube-headless").string()) + " --script " +
+                     Quoted((kScreens / "main.script").string()) + " --shot main.png demo.JUB >out.log 2>&1");
+    EXPECT_EQ(status, 124) << scratch::ReadFile(work.path() + "/out.log");
+    EXPECT_EQ(Compare(pictures::ReadPng(work.path() + "/main.png"), pictures::ReadPng((kScreens / "main.png").string())), "");
+    // The installed jubetool reads the installed demo bank.
+    EXPECT_EQ(Shell("cd " + Quoted(work.path()) + " && " + Quoted((p / "bin/jubetool").string()) +
+                  " check demo.JUB >/dev/null"),
+              0);
+
+    // The installed window host finds its pattern file beside itself too: a
+    // copy without one says it has none.
+    if (!window) GTEST_SKIP() << "jube was not built (no SDL2)";
+    if (!OnPath("Xvfb") || !fs::exists("/usr/bin/Xvfb")) GTEST_SKIP() << "no Xvfb to show the window";
+    XServer x(work.path());
+    ASSERT_FALSE(x.display().empty()) << scratch::ReadFile(work.path() + "/xvfb.log");
+    std::string shown = RunWindowBriefly((p / "bin/jube").string(), x.display(), work.path());
+    EXPECT_NE(shown.find("PC9801"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("BFNT+ file error"), std::string::npos) << shown;
+    fs::create_directory(work.path() + "/alone");
+    fs::copy_file(p / "bin/jube", work.path() + "/alone/jube");
+    fs::permissions(work.path() + "/alone/jube", fs::perms::owner_exec, fs::perm_options::add);
+    std::string alone = RunWindowBriefly(work.path() + "/alone/jube", x.display(), work.path());
+    EXPECT_NE(alone.find("BFNT+ file error"), std::string::npos) << alone;
+}
+
+// ---- The options the README lists -------------------------------------------------
+
+std::string Output(const std::string& command) {
+    std::string out;
+    if (FILE* f = popen(command.c_str(), "r")) {
+        char buf[512];
+        while (size_t n = fread(buf, 1, sizeof buf, f)) out.append(buf, n);
+        if (pclose(f) != 0) out = "failed: " + out;
+    }
+    return out;
+}
+
+TEST(GuideTest, TheReadmeListsEveryOptionAndCommandOfThePrograms) {
+    std::string readme = scratch::ReadFile(kSource / "README.md");
+    std::vector<std::string> programs{"jube-headless", "jubetool"};
+    if (fs::exists(kBuild / "jube")) programs.push_back("jube");
+    const std::regex option("--[a-z-]+");
+    for (const std::string& program : programs) {
+        SCOPED_TRACE(program);
+        std::string help = Output(Quoted((kBuild / program).string()) + " --help");
+        ASSERT_EQ(help.rfind("failed", 0), std::string::npos) << help;
+        int options = 0;
+        for (std::sregex_iterator m(help.begin(), help.end(), option), end; m != end; ++m, ++options) {
+            const std::regex named("(^|[^a-z-])" + m->str() + "([^a-z-]|$)");
+            EXPECT_TRUE(std::regex_search(readme, named)) << m->str() << " is not in the README";
+        }
+        EXPECT_GT(options, 0);
+    }
+    for (const char* command : {"dump", "resave", "wav", "check", "header"})
+        EXPECT_NE(readme.find(std::string("jubetool ") + command + " "), std::string::npos) << command;
+}
+
+}  // namespace
