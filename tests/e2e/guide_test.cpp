@@ -185,18 +185,20 @@ TEST(GuideTest, AnInstallRunsFromItsPrefix) {
               0)
         << scratch::ReadFile(work.path() + "/install.log");
     const bool window = fs::exists(kBuild / "jube");
-    for (const char* file : {"bin/jube-headless", "bin/jubetool", "bin/jube.BFT", "share/jube/demo.JUB",
-                             "share/applications/jube.desktop"})
+    for (const char* file : {"bin/jube-headless", "bin/jubetool", "bin/jube.BFT", "share/jube/demo.JUB"})
         EXPECT_TRUE(fs::exists(p / file)) << file;
     EXPECT_EQ(fs::exists(p / "bin/jube"), window);
     EXPECT_EQ(scratch::ReadFile(p / "bin/jube.BFT"), scratch::ReadFile(kBuild / "jube.BFT"));
 
     // The desktop entry starts the installed editor and names its icon.
-    std::string desktop = scratch::ReadFile(p / "share/applications/jube.desktop");
-    EXPECT_EQ(desktop.rfind("[Desktop Entry]\n", 0), 0u) << desktop;
-    EXPECT_NE(desktop.find("\nExec=" + (p / "bin/jube").string() + " %f\n"), std::string::npos) << desktop;
-    EXPECT_NE(desktop.find("\nIcon=jube\n"), std::string::npos) << desktop;
-    EXPECT_NE(desktop.find("\nType=Application\n"), std::string::npos) << desktop;
+    EXPECT_EQ(fs::exists(p / "share/applications/jube.desktop"), window);
+    if (window) {
+        std::string desktop = scratch::ReadFile(p / "share/applications/jube.desktop");
+        EXPECT_EQ(desktop.rfind("[Desktop Entry]\n", 0), 0u) << desktop;
+        EXPECT_NE(desktop.find("\nExec=" + (p / "bin/jube").string() + " %f\n"), std::string::npos) << desktop;
+        EXPECT_NE(desktop.find("\nIcon=jube\n"), std::string::npos) << desktop;
+        EXPECT_NE(desktop.find("\nType=Application\n"), std::string::npos) << desktop;
+    }
     for (int size : {64, 128}) {
         SCOPED_TRACE(size);
         std::string side = std::to_string(size);
