@@ -311,10 +311,13 @@ TEST_F(HeadlessHost, TermAndHangUpEndTheEditorThroughItsShutDown) {
     std::string host = HostWithPatterns(PatternFile(kTestPalette));
     for (const char* signal : {"TERM", "HUP"}) {
         fs::remove(dir_ / "end.png");
-        // Without the signal this run would go on for many minutes.
+        fs::remove(dir_ / "out.txt");
+        // Without the signal this run would go on for many minutes. It is
+        // sent once the editor's banner shows: the host catches it by then.
         std::string cmd = "cd " + Quoted(dir_.string()) + " && { " + Quoted(host) +
-                          " --limit 1000000000 --shot end.png >out.txt 2>&1 & p=$!; sleep 0.3; kill -" + signal +
-                          " $p; wait $p; }";
+                          " --limit 1000000000 --shot end.png >out.txt 2>&1 & p=$!; i=0; "
+                          "until grep -qs jube95 out.txt || [ $i -ge 1200 ]; do sleep 0.05; i=$((i+1)); done; kill -" +
+                          signal + " $p; wait $p; }";
         int raw = std::system(cmd.c_str());
         EXPECT_TRUE(WIFEXITED(raw)) << signal;
         EXPECT_EQ(WEXITSTATUS(raw), 0) << signal << ": " << ReadFile(dir_ / "out.txt");
