@@ -2,7 +2,8 @@
 //  - a key event reaching the host to the first audio sample of the tone the
 //    key starts (the audio device's callback is the machine's clock);
 //  - drawing into graphics memory to the frame shown in the window;
-//  - what one shown frame costs, and what an idle retrace costs.
+//  - what one shown frame costs, and what an idle retrace costs (with and
+//    without a write to graphics memory since the last).
 // Runs with whatever display and audio device SDL finds; without an audio
 // device it uses SDL's dummy device, which paces its callback as a device
 // would. scripts/measure-window runs it under Xvfb.
@@ -208,5 +209,18 @@ void BM_UnchangedScreenCheck(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(watch.Changed());
 }
 BENCHMARK(BM_UnchangedScreenCheck)->Unit(benchmark::kMicrosecond);
+
+// The same after a write to graphics memory that changed nothing shown: the
+// whole of it is compared.
+void BM_ScreenCheckAfterAWrite(benchmark::State& state) {
+    TheRig();
+    ScreenWatch watch;
+    watch.Changed();
+    for (auto _ : state) {
+        gMachine.gvram.drawn(0)[0] = gMachine.gvram.drawn(0)[0];
+        benchmark::DoNotOptimize(watch.Changed());
+    }
+}
+BENCHMARK(BM_ScreenCheckAfterAWrite)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
