@@ -25,5 +25,6 @@ uint16_t PollMainEvent() {
         CloseRequest = 0;
         return KeyEsc;
     }
+    CountMainLoopPoll();
     return PollEvent();
 }

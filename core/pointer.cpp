@@ -20,7 +20,13 @@ uint32_t HiddenPolls = 0;
 }  // namespace
 
 int PointerHideLevel() { return PointerHideCount; }
-uint32_t PollsWithPointerHidden() { return HiddenPolls; }
+uint32_t MainLoopPollsWithPointerHidden() { return HiddenPolls; }
+
+// Every routine that hid the pointer has shown it again by the time the
+// main loop waits for input.
+void CountMainLoopPoll() {
+    if (PointerHideCount != 0) ++HiddenPolls;
+}
 
 void ResetPointerState() {
     PointerX = PointerY = -1;
@@ -71,9 +77,6 @@ uint16_t PollEvent() {
         PointerY = y;
         ShowPointer();
     }
-    // Every routine that hid the pointer has shown it again by the time
-    // anyone waits for input.
-    if (PointerHideCount != 0) ++HiddenPolls;
     uint16_t event;
     uint16_t code = KeyAvailable() ? ReadKey() : 0;
     if (code != 0) {

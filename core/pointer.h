@@ -19,7 +19,9 @@ bool QuitQuestionUp();
 // Back to the state at program start: unplaced and hidden.
 void ResetPointerState();
 // How many HidePointer calls wait for their ShowPointer (0 while it is drawn),
-// and how many polls found the pointer hidden so: a routine that hid it and
-// never showed it again. Checked by the headless host's state.
+// and how many of the main loop's polls found the pointer hidden so: a
+// routine that hid it and never showed it again. The headless host's state
+// tells both.
 int PointerHideLevel();
-uint32_t PollsWithPointerHidden();
+void CountMainLoopPoll();
+uint32_t MainLoopPollsWithPointerHidden();

@@ -75,7 +75,7 @@ std::string StateJson(const EffectBank& bank) {
         AppendJsonString(out, SjisToUtf8(TextRow(gMachine.tvram, r)));
     }
     out += "], \"pointerHideLevel\": " + std::to_string(PointerHideLevel());
-    out += ", \"pollsWithPointerHidden\": " + std::to_string(PollsWithPointerHidden());
+    out += ", \"mainLoopPollsWithPointerHidden\": " + std::to_string(MainLoopPollsWithPointerHidden());
     const FileCalls calls = FileCallCounts();
     const std::pair<const char*, int> counts[] = {{"open", calls.open},     {"read", calls.read},
                                                   {"write", calls.write},   {"close", calls.close},
