@@ -1,8 +1,6 @@
 // The monitor picture: the shown graphics page through the palette, the text
-// screen in front, and PNG output of it.
+// screen in front.
 #include "screen.h"
-
-#include <png.h>
 
 #include <cstring>
 #include <mutex>
@@ -69,16 +67,4 @@ void ComposeScreen(Machine& m, uint8_t* rgb) {
     for (int row = 0; row < TextMemory::kRows; ++row)
         for (int col = 0; col < TextMemory::kCols; ++col)
             ComposeCell(m.tvram.code[row][col], m.tvram.attr[row][col], col, row, rgb);
-}
-
-bool WritePng(const std::string& path, const uint8_t* rgb, int w, int h) {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = png_uint_32(w);
-    image.height = png_uint_32(h);
-    image.format = PNG_FORMAT_RGB;
-    bool ok = png_image_write_to_file(&image, path.c_str(), 0, rgb, w * 3, nullptr) != 0;
-    png_image_free(&image);
-    return ok;
 }

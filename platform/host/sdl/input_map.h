@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "key_map.h"
 #include "script.h"
 
 class Window;
@@ -17,12 +18,9 @@ public:
 
 private:
     void MapKey(const SDL_KeyboardEvent& k, std::vector<ScriptCommand>& out);
-    void MapText(const char* text, std::vector<ScriptCommand>& out);
     void MapPointer(int wx, int wy, std::vector<ScriptCommand>& out);
-    void Modifiers(std::vector<ScriptCommand>& out);
 
     const Window& window_;
-    bool down_[6] = {};      // left and right SHIFT, CTRL, ALT
-    uint8_t held_ = 0;       // modifiers as the machine has them
+    KeyMap keys_;
     int x_ = -1, y_ = -1;    // the last position given
 };

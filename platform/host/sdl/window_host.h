@@ -13,18 +13,9 @@
 
 #include "kit_host.h"
 #include "input_map.h"
+#include "screen_watch.h"
 #include "script.h"
 #include "window.h"
-
-// Whether the screen differs from what was last shown, keeping it if so.
-class ScreenWatch {
-public:
-    bool Changed();
-private:
-    std::vector<uint8_t> last_;
-    uint32_t writes_ = 0;     // graphics memory's write count when last compared
-    uint8_t shownPage_ = 0;
-};
 
 class WindowHost final : public KitHost {
 public:
