@@ -196,14 +196,15 @@ inline size_t Onset(const std::vector<int16_t>& s, size_t from) {
 }
 
 struct Pitch {
-    double hz = 0;       // over the longest stretch without a dropout
-    double seconds = 0;  // that stretch's length
-    int dropouts = 0;    // silences the server put into the tone (it ran dry)
+    double hz = 0;       // over the stretches without a dropout
+    double seconds = 0;  // their length together
+    int dropouts = 0;    // breaks in the tone (the server ran dry and put silence in)
 };
 
 // The pitch of a tone between samples `from` and `to`, from its zero crossings
-// (placed between samples), over the longest stretch in which no half period
-// is more than half as long again as the usual one.
+// (placed between samples). A half period more than a fifth off the usual one
+// is a break; the stretches between breaks, each of at least eight half
+// periods, are measured together.
 inline Pitch MeasurePitch(const std::vector<int16_t>& s, size_t from, size_t to) {
     std::vector<double> cross;
     for (size_t i = from + 1; i < to && i < s.size(); ++i)
@@ -216,18 +217,20 @@ inline Pitch MeasurePitch(const std::vector<int16_t>& s, size_t from, size_t to)
     std::vector<double> sorted = halves;
     std::nth_element(sorted.begin(), sorted.begin() + long(sorted.size() / 2), sorted.end());
     const double usual = sorted[sorted.size() / 2];
-    size_t best = 0, bestLen = 0, start = 0;
+    double count = 0, span = 0;
+    size_t start = 0;
     for (size_t i = 0; i <= halves.size(); ++i) {
-        bool gap = i == halves.size() || halves[i] > 1.5 * usual;
-        if (i < halves.size() && gap) ++p.dropouts;
-        if (gap) {
-            if (i - start > bestLen) { best = start; bestLen = i - start; }
-            start = i + 1;
+        bool clean = i < halves.size() && std::abs(halves[i] - usual) <= 0.2 * usual;
+        if (clean) continue;
+        if (i < halves.size() && i > start) ++p.dropouts;  // one break may spoil several half periods
+        if (i - start >= 8) {
+            count += double(i - start);
+            span += cross[i] - cross[start];
         }
+        start = i + 1;
     }
-    if (bestLen < 2) return p;
-    double span = cross[best + bestLen] - cross[best];
-    p.hz = double(bestLen) / 2.0 / (span / kRate);
+    if (span <= 0) return p;
+    p.hz = count / 2.0 / (span / kRate);
     p.seconds = span / kRate;
     return p;
 }

@@ -778,7 +778,7 @@ TEST_F(WindowTest, TonesReachARealSoundServerAtTheirPitchAndInTime) {
                     keys[t].hz, pitch.hz, pitch.seconds, pitch.dropouts, delay, bound, stream / 1000.0,
                     sink / 1000.0, record / 1000.0, ms(keys[t].done - keys[t].sent).count());
         EXPECT_NEAR(pitch.hz, keys[t].hz, keys[t].hz * 0.01);
-        EXPECT_GT(pitch.seconds, 0.2) << "no stretch of the tone without a dropout";
+        EXPECT_GT(pitch.seconds, 0.2) << "too little of the tone without a dropout";
         EXPECT_GT(delay, 0);
         if (keys[t].atOnce) {
             EXPECT_LE(delay, bound);
