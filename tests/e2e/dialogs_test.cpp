@@ -202,6 +202,14 @@ Current CurrentOf(const std::string& state) {
 
 Values Repeated(int count, int value) { return Values(count, value); }
 
+// The state without the kit's call counts: what the bank, the screen's text
+// and the pointer hold, which a cancelled dialog must leave as it found them
+// (its attempt to open a window is a call of its own).
+std::string Held(const std::string& state) {
+    size_t at = state.find(", \"kitCalls\"");
+    return at == std::string::npos ? state : state.substr(0, at);
+}
+
 // A bank file: a header of five lines, then each effect's comment line,
 // values and 0.
 std::string BankText(const std::vector<Values>& effects) {
@@ -412,7 +420,7 @@ TEST_P(DialogOpens, FromItsButtonAndCloses) {
 
     Result closed = Run(button + "wait 5\n" + c.click + "wait 20\nclick " + c.cancel + "\nwait 20\n" + button + "wait 10\n");
     EXPECT_EQ(Differences(closed.shot, before.shot, kWholeScreen), "") << "Cancel leaves the screen as it was";
-    EXPECT_EQ(closed.state, before.state);
+    EXPECT_EQ(Held(closed.state), Held(before.state));
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, DialogOpens, ::testing::ValuesIn(kOpenCases),
@@ -685,7 +693,7 @@ TEST_P(NoRoomForTheWindow, SaysSoUntilTheNextEvent) {
         << "nothing but the message";
     EXPECT_EQ(Differences(released.shot, before.shot, {0, 384, 639, 399}), "") << "the release clears the message";
     EXPECT_EQ(Differences(moved.shot, before.shot, kWholeScreen), "") << "and the screen is as it was";
-    EXPECT_EQ(moved.state, before.state);
+    EXPECT_EQ(Held(moved.state), Held(before.state));
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, NoRoomForTheWindow, ::testing::Values(kClickCopy, kClickDelete, kClickNumber),
