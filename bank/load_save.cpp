@@ -232,8 +232,33 @@ int SaveBankFile(const char* name, char* note) {
     return 0;
 }
 
+// The comment lines of a block as the panel shows them.
+struct PanelLines {
+    int16_t count;
+    char lines[kCommentLines][kCommentLineSize];
+};
+
+static PanelLines LinesOf(int block) {
+    PanelLines p{};
+    if (!Bank.CommentBuffer) return p;
+    p.count = Bank.commentCount[block];
+    for (int i = 0; i < kCommentLines && i < p.count; ++i)
+        std::strncpy(p.lines[i], CommentLine(block, i), kCommentLineSize);
+    return p;
+}
+
 int SaveBank(const char* name) {
+    // A save moves the effects down over empty slots, the current one with
+    // them, and reads the comment blocks back as the file gives them: the
+    // screen follows where that changed what it shows.
+    const int before = Bank.currentEffect;
+    const PanelLines shown = LinesOf(before + 1);
     int result = SaveBankFile(name);
-    if (result == 0) ShowCountAndName(name);
-    return result;
+    if (result != 0) return result;
+    ShowCountAndName(name);
+    const int current = Bank.currentEffect;
+    const PanelLines now = LinesOf(current + 1);
+    if (current != before) ShowEffect(current);
+    if (current != before || std::memcmp(&shown, &now, sizeof now) != 0) ShowComment(current + 1);
+    return 0;
 }

@@ -585,6 +585,22 @@ TEST_F(TwoBanks, SavingOverAnExistingBankKeepsTheOldOneAsBak) {
     EXPECT_EQ(Read("A.JUB"), "; bank A\r\n;\r\n; No.1\r\n;\r\n440\r\n880\r\n0\r\n\r\n;\r\n; No.2\r\n;\r\n1000\r\n0\r\n\r\n");
 }
 
+TEST_F(TwoBanks, ASaveThatMovesTheCurrentEffectDownShowsItWhereItNowIs) {
+    // Effect 5 is drawn while effects 3 and 4 are empty: the save moves it
+    // to effect 3 and reads its comment block back as "; No.3" lines.
+    Script s;
+    s.key("5").wait(2).click(200, 200).wait(2).click(300, 150).wait(2);
+    s.openSave().move(100, SaveRowY(0) + 8).wait(2).click(100, SaveRowY(0) + 8).wait(5).away().shot("saved.png").quit();
+    ASSERT_EQ(Run(s, {"A.JUB"}).status, 0);
+    EXPECT_EQ(Ended().field("currentEffect"), "2");
+    // The screen is the one of the saved bank loaded anew with effect 3
+    // chosen: its box highlighted, its curve and its comment lines.
+    Script chosen;
+    chosen.key("3").wait(5).away().shot("chosen.png").quit();
+    ASSERT_EQ(Run(chosen, {"A.JUB"}).status, 0);
+    EXPECT_EQ(Differences(Shot("saved.png"), Shot("chosen.png"), 0, 0, kScreenW - 1, kScreenH - 1), 0);
+}
+
 TEST_F(TwoBanks, AWindowCloseCancelsTheOpenDialogAndTheQuitQuestionComes) {
     const std::pair<const char*, Script> cases[] = {
         {"the list", Script().openLoad().move(100, RowY(1) + 8).wait(2)},
