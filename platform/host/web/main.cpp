@@ -78,16 +78,20 @@ int RunScripted(const HeadlessOptions& o, EditorArgs& args) {
         outputs.RememberComments();
         outputs.Update();
         if (host.frames() % kFramesBetweenYields == 0) {
-            ShowScreen();
+            if (!host.limitReached()) ShowScreen();
             emscripten_sleep(0);
         }
     };
-    host.onLimit = [&] { outputs.Finish(); };
+    // The canvas ends showing what the screenshot of the run's end holds.
+    host.onLimit = [&] {
+        outputs.Finish();
+        ShowScreen();
+    };
     SetKitHost(&host);
     int status = JubeMain(args.argc(), args.argv());
     std::fflush(stdout);
     SetKitHost(nullptr);
-    ShowScreen();
+    if (!host.limitReached()) ShowScreen();
     if (!outputs.Finish()) return 1;
     return host.limitReached() ? kLimitStatus : status;
 }
