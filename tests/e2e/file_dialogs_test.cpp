@@ -601,6 +601,20 @@ TEST_F(TwoBanks, ASaveThatMovesTheCurrentEffectDownShowsItWhereItNowIs) {
     EXPECT_EQ(Differences(Shot("saved.png"), Shot("chosen.png"), 0, 0, kScreenW - 1, kScreenH - 1), 0);
 }
 
+TEST_F(FileDialogs, ASaveShowsTheCommentLinesOfTheCurrentEffectAsTheFileReadsThemBack) {
+    // A header of three lines: the writer's number header of effect 1 fills
+    // it up, and its last line comes back as effect 1's comment line.
+    Put("C.JUB", ";\r\n; C\r\n;\r\n100\r\n0\r\n");
+    Script s;
+    s.openSave().move(100, SaveRowY(0) + 8).wait(2).click(100, SaveRowY(0) + 8).wait(5).away().shot("saved.png").quit();
+    ASSERT_EQ(Run(s, {"C.JUB"}).status, 0);
+    EXPECT_NE(Ended().field("comments").find("[\";\"]"), std::string::npos) << Ended().field("comments");
+    Script reloaded;
+    reloaded.wait(5).away().shot("reloaded.png").quit();
+    ASSERT_EQ(Run(reloaded, {"C.JUB"}).status, 0);
+    EXPECT_EQ(Differences(Shot("saved.png"), Shot("reloaded.png"), 0, 284, kScreenW - 1, 383), 0);
+}
+
 TEST_F(TwoBanks, AWindowCloseCancelsTheOpenDialogAndTheQuitQuestionComes) {
     const std::pair<const char*, Script> cases[] = {
         {"the list", Script().openLoad().move(100, RowY(1) + 8).wait(2)},
