@@ -1,6 +1,10 @@
-#include "dom_keys.h"
+#include "dom_input.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+
+#include "screen.h"
 
 namespace {
 
@@ -30,8 +34,10 @@ struct Own { const char* code; char c; };
 constexpr Own kOwnCharacters[] = {
     {"Minus", '-'},     {"Equal", '='},     {"BracketLeft", '['}, {"BracketRight", ']'}, {"Backslash", '\\'},
     {"Semicolon", ';'}, {"Quote", '\''},    {"Backquote", '`'},   {"Comma", ','},         {"Period", '.'},
-    {"Slash", '/'},     {"Space", ' '},     {"IntlYen", '\\'},    {"IntlRo", '\\'},
+    {"Slash", '/'},     {"Space", ' '},
 };
+
+bool IsPrintableAscii(const char* s) { return s[0] >= ' ' && s[0] < 0x7F && !s[1]; }
 
 }  // namespace
 
@@ -51,4 +57,28 @@ char DomOwnCharacter(const char* code) {
     for (const Own& o : kOwnCharacters)
         if (std::strcmp(code, o.code) == 0) return o.c;
     return 0;
+}
+
+bool DomInput::Key(const char* key, const char* code, bool pressed, bool caps, std::vector<ScriptCommand>& out) {
+    // The browser gives the typed character as the key's name, as the
+    // window's text events give it: text unless CTRL or GRPH is held.
+    HostKey k = DomHostKey(key, code);
+    bool typed = pressed && k == HostKey::Other && IsPrintableAscii(key);
+    size_t before = out.size();
+    keys_.Key(k, pressed, DomOwnCharacter(code), caps, out);
+    if (typed) keys_.Text(key, out);
+    return k != HostKey::Other || typed || out.size() != before;
+}
+
+void DomInput::Pointer(double x, double y, double w, double h, std::vector<ScriptCommand>& out) {
+    int sx = std::clamp(int(std::floor(x * kScreenW / std::max(w, 1.0))), 0, kScreenW - 1);
+    int sy = std::clamp(int(std::floor(y * kScreenH / std::max(h, 1.0))), 0, kScreenH - 1);
+    if (sx == x_ && sy == y_) return;
+    x_ = sx;
+    y_ = sy;
+    out.push_back(MoveCommand(sx, sy));
+}
+
+void DomInput::Button(bool down, int button, std::vector<ScriptCommand>& out) {
+    if (button == 0 || button == 2) out.push_back(ButtonCommand(down, button == 2 ? 1 : 0));
 }
