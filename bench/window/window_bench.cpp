@@ -3,11 +3,14 @@
 //    key starts (the audio device's callback is the machine's clock);
 //  - drawing into graphics memory to the frame shown in the window;
 //  - what one shown frame costs, and what an idle retrace costs (with and
-//    without a write to graphics memory since the last).
+//    without a write to graphics memory since the last);
+//  - what the idle window's wake-ups alone cost on this machine.
 // Runs with whatever display and audio device SDL finds; without an audio
 // device it uses SDL's dummy device, which paces its callback as a device
 // would. scripts/measure-window runs it under Xvfb.
 #include <SDL.h>
+#include <pthread.h>
+#include <time.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -222,5 +225,42 @@ void BM_ScreenCheckAfterAWrite(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ScreenCheckAfterAWrite)->Unit(benchmark::kMicrosecond);
+
+// What an idle window cannot go below here: two threads that only wake as
+// the idle window's do, one every 5 ms (the dummy device's callback) and one
+// every retrace, and do nothing. Counted: their CPU over 10 s, in percent of
+// one core (the wake-ups' cost on this machine).
+void BM_IdleWakeFloor(benchmark::State& state) {
+    using namespace std::chrono;
+    auto cpu = [](std::thread& t) {
+        clockid_t id;
+        timespec ts{};
+        if (pthread_getcpuclockid(t.native_handle(), &id) == 0) clock_gettime(id, &ts);
+        return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+    };
+    TheRig();
+    const auto period = duration<double>(double(RetracePeriodTicks()) / gMachine.clock_hz());
+    double percent = 0;
+    for (auto _ : state) {
+        std::atomic<bool> stop{false};
+        std::thread audio([&] {
+            while (!stop) std::this_thread::sleep_for(milliseconds(5));
+        });
+        std::thread retrace([&] {
+            while (!stop) std::this_thread::sleep_for(period);
+        });
+        std::this_thread::sleep_for(milliseconds(200));
+        double c0 = cpu(audio) + cpu(retrace);
+        auto t0 = steady_clock::now();
+        std::this_thread::sleep_for(seconds(10));
+        double c1 = cpu(audio) + cpu(retrace);
+        percent = 100 * (c1 - c0) / duration<double>(steady_clock::now() - t0).count();
+        stop = true;
+        audio.join();
+        retrace.join();
+    }
+    state.counters["percent_of_core"] = percent;
+}
+BENCHMARK(BM_IdleWakeFloor)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
