@@ -376,7 +376,7 @@ std::vector<int16_t> WavSamples(const std::string& path) {
     std::vector<int16_t> s;
     if (bytes.size() < 44 || bytes.compare(0, 4, "RIFF") || bytes.compare(36, 4, "data")) return s;
     s.resize((bytes.size() - 44) / 2);
-    std::memcpy(s.data(), bytes.data() + 44, s.size() * 2);
+    if (!s.empty()) std::memcpy(s.data(), bytes.data() + 44, s.size() * 2);  // no copy to an empty vector's null
     return s;
 }
 
