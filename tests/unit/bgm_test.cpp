@@ -287,7 +287,9 @@ TEST_F(BgmTest, HandlerOnAnotherThreadNeverSeesAHalfFilledBuffer) {
         }
     });
     std::vector<uint16_t> a = Repeat(1000, 255), b = Repeat(4000, 7);
-    for (int i = 0; gMachine.now.load() < 2 * gMachine.clock_hz(); ++i) {
+    // Two seconds of the machine's time and enough plays for the tones to
+    // come, however the two threads are scheduled on a loaded machine.
+    for (int i = 0; i < 400 || gMachine.now.load() < 2 * gMachine.clock_hz(); ++i) {
         PlayEffect((i & 1 ? b : a).data());
         if (i % 3 == 0) bgm_effect_stop();
         for (const auto& c : TakeSpeakerChanges(gMachine)) log->add(c);
