@@ -232,6 +232,30 @@ test('a bank opened from disk, loaded, edited, saved and downloaded holds what t
   assert.ok(fs.readFileSync(path.join(downloads, 'demo.BAK')).equals(fs.readFileSync(demo)), 'the backup is the bank as opened');
 });
 
+test('the page\'s Close button asks the quit question and, pressed again, answers it, as the window\'s does', async env => {
+  // The question's pointer changes from frame to frame: the page shows one of its frames.
+  const frames = 64;
+  let script = 'wait 30\nclose\nwait 30\n';
+  for (let i = 0; i < frames; ++i) script += `shot q${i}.png\nwait 1\n`;
+  fs.writeFileSync(path.join(env.dir, 'close.txt'), script + 'close\nwait 30\n');
+  const r = headless(['--script', 'close.txt'], env.dir);
+  assert.strictEqual(r.status, 0, r.stderr);
+  const question = [];
+  for (let i = 0; i < frames; ++i) question.push(decode(fs.readFileSync(path.join(env.dir, `q${i}.png`))).rgb);
+  const page = await env.newPage('');
+  await settled(page);
+  const press = () => page.evaluate(`document.getElementById('close').click()`);
+  await press();
+  await sleep(1000);
+  const shown = await canvas(page);
+  assert.ok(question.some(q => differences(shown, q) === ''), 'the quit question: ' + differences(shown, question[0]));
+  assert.strictEqual(await page.evaluate('jubeTest.ended'), null);
+  await press();
+  await page.waitFor('jubeTest.ended !== null', 10000, 'the editor\'s end');
+  assert.strictEqual(await page.evaluate('jubeTest.ended'), 0);
+  assert.strictEqual(await page.evaluate(`document.getElementById('close').textContent`), 'Start again');
+});
+
 // ---- Running them -----------------------------------------------------------
 
 (async () => {
