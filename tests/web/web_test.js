@@ -206,6 +206,7 @@ test('a bank opened from disk, loaded, edited, saved and downloaded holds what t
   const page = await env.newPage('');
   await settled(page);
   await openFiles(page, [demo]);
+  const syncs = await page.evaluate('jubeTest.syncs');
   for (const [k, a, b] of steps) {
     if (k === 'key') await key(page, a);
     else await click(page, a, b);
@@ -230,6 +231,13 @@ test('a bank opened from disk, loaded, edited, saved and downloaded holds what t
             'the downloaded bank is the one the headless host saved');
   assert.ok(!fs.readFileSync(demo).equals(fs.readFileSync(path.join(ref, 'demo.JUB'))), 'the edit changed the bank');
   assert.ok(fs.readFileSync(path.join(downloads, 'demo.BAK')).equals(fs.readFileSync(demo)), 'the backup is the bank as opened');
+  // The save went to the browser's storage: after a reload the folder holds both.
+  await page.waitFor(`jubeTest.syncs > ${syncs}`, 10000, 'the storage written after the save');
+  await page.goto(env.url);
+  await page.waitFor('jubeTest.ready');
+  const stored = n => page.evaluate(`jubeTest.readFile('/banks/${n}')`).then(b => Buffer.from(b || '', 'base64'));
+  assert.ok((await stored('demo.JUB')).equals(fs.readFileSync(path.join(ref, 'demo.JUB'))), 'demo.JUB after a reload');
+  assert.ok((await stored('demo.BAK')).equals(fs.readFileSync(demo)), 'demo.BAK after a reload');
 });
 
 test('the page\'s Close button asks the quit question and, pressed again, answers it, as the window\'s does', async env => {
