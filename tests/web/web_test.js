@@ -264,6 +264,17 @@ test('the page\'s Close button asks the quit question and, pressed again, answer
   assert.strictEqual(await page.evaluate(`document.getElementById('close').textContent`), 'Start again');
 });
 
+test('a bank named in the address with no Shift-JIS form ends the editor as on the command line', async env => {
+  const name = '\u00A5.JUB';  // the yen sign would become the backslash, a separator
+  const r = headless([name], env.dir);
+  assert.strictEqual(r.status, 1);
+  const page = await env.newPage('?bank=' + encodeURIComponent(name));
+  await page.waitFor('jubeTest.ended !== null', 10000, 'the editor\'s end');
+  assert.strictEqual(await page.evaluate('jubeTest.ended'), 1);
+  const said = await page.evaluate(`document.getElementById('status').textContent`);
+  assert.ok(said.includes(r.stderr.trim().replace(/^jube-headless: /, '')), said + ' / ' + r.stderr);
+});
+
 // ---- Running them -----------------------------------------------------------
 
 (async () => {

@@ -22,6 +22,7 @@ var Module = (function () {
   const image = ctx2d.createImageData(SCREEN_W, SCREEN_H);
 
   let running = false;            // the editor runs on the page's clock and takes input
+  let lastError = '';             // the last line on standard error
   let sleeper = null, sleepTimer = 0;
 
   // What tests look at: the times pictures were drawn, the exit status, the
@@ -91,7 +92,8 @@ var Module = (function () {
   function ended(status) {
     running = false;
     test.ended = status;
-    show(status === 0 ? 'The editor has ended.' : 'The editor has ended with status ' + status + '.');
+    show(status === 0 ? 'The editor has ended.'
+                      : 'The editor has ended with status ' + status + (lastError ? ': ' + lastError : '.'));
     closeButton.textContent = 'Start again';
     syncStorage();
   }
@@ -384,7 +386,7 @@ var Module = (function () {
     canvas: canvas,
     jubePage: { wait, present, sound, ended, title(t) { document.title = t; } },
     print(text) { test.output.push(text); console.log(text); },
-    printErr(text) { test.output.push(text); console.warn(text); },
+    printErr(text) { test.output.push(text); lastError = text; console.warn(text); },
     preRun: [() => {
       mountStorage();
       Module.FS.mkdir('/app');
