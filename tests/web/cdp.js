@@ -23,7 +23,12 @@ class Browser {
     const child = spawn(executable, flags.concat(['about:blank']), { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
     const b = new Browser(child, profile);
     child.stderr.on('data', d => { b.log += d.toString(); if (b.log.length > 100000) b.log = b.log.slice(-50000); });
-    await b.send('Target.setDiscoverTargets', { discover: true });
+    try {
+      await b.send('Target.setDiscoverTargets', { discover: true });
+    } catch (e) {
+      await b.close();
+      throw e;
+    }
     return b;
   }
 
@@ -35,7 +40,16 @@ class Browser {
     this.pending = new Map();
     this.listeners = [];
     this.buffer = '';
-    this.exited = new Promise(resolve => child.on('exit', resolve));
+    this.exited = new Promise(resolve => child.on('exit', code => {
+      // Nothing more will answer: every call still waiting fails.
+      for (const { reject, method } of this.pending.values()) reject(new Error(method + ': chromium exited (' + code + ')'));
+      this.pending.clear();
+      resolve(code);
+    }));
+    // A browser that is gone shows as its exit; the pipes' errors say no more.
+    child.on('error', e => { this.log += String(e); });
+    child.stdio[3].on('error', () => {});
+    child.stdio[4].on('error', () => {});
     child.stdio[4].on('data', chunk => {
       this.buffer += chunk.toString();
       let end;
@@ -59,6 +73,8 @@ class Browser {
   }
 
   send(method, params = {}, sessionId) {
+    if (this.child.exitCode !== null || this.child.signalCode !== null)
+      return Promise.reject(new Error(method + ': chromium is not running'));
     const id = this.nextId++;
     const msg = { id, method, params };
     if (sessionId) msg.sessionId = sessionId;

@@ -22,6 +22,7 @@ for (const k of ['page', 'headless']) options[k] = path.resolve(options[k]);
 const W = 640, H = 400;
 const RATE = 48000, BUFFER = 1024;
 const PLAYER_TICKS_MS = 8;  // the player's wait for its next step: at most 8 timer ticks of 1 ms
+const TEST_SECONDS = 120;   // a test that takes longer has failed
 
 // ---- Helpers ---------------------------------------------------------------
 
@@ -296,7 +297,10 @@ test('a bank named in the address with no Shift-JIS form ends the editor as on t
         note: text => notes.push(text),
         newPage: async q => { const p = await browser.newPage(server.url + q); pages.push(p); return p; },
       };
-      await t.fn(env);
+      let timer;
+      await Promise.race([t.fn(env), new Promise((_, reject) => {
+        timer = setTimeout(() => reject(new Error('the test took more than ' + TEST_SECONDS + ' s')), TEST_SECONDS * 1000);
+      })]).finally(() => clearTimeout(timer));
       ++passed;
       console.log(`ok ${t.name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
     } catch (e) {
