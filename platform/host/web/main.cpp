@@ -65,7 +65,8 @@ int RunScripted(const HeadlessOptions& o, EditorArgs& args) {
     std::vector<ScriptCommand> script;
     ScriptError e;
     if (!LoadScript(o.script, script, e)) {
-        std::fprintf(stderr, "jube: %s:%d: %s\n", o.script.c_str(), e.line, e.message.c_str());
+        if (e.line) std::fprintf(stderr, "jube: %s:%d: %s\n", o.script.c_str(), e.line, e.message.c_str());
+        else std::fprintf(stderr, "jube: %s: %s\n", o.script.c_str(), e.message.c_str());
         return 2;
     }
     SetCalendarClock(VirtualCalendarTime);

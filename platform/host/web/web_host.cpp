@@ -2,11 +2,12 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "bank/effect_bank.h"
 #include "apply_input.h"
+#include "bank/effect_bank.h"
 #include "machine.h"
 #include "page.h"
 #include "screen.h"
