@@ -339,7 +339,10 @@ var Module = (function () {
   }
 
   const fileInput = document.getElementById('files');
-  document.getElementById('open').addEventListener('click', () => fileInput.click());
+  document.getElementById('open').addEventListener('click', () => {
+    fileInput.click();
+    canvas.focus();
+  });
   fileInput.addEventListener('change', async () => {
     const names = [];
     for (const f of fileInput.files) {
