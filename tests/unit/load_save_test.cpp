@@ -178,7 +178,7 @@ std::vector<SaveFailure> SaveFailures() {
         for (int n = 1; n <= writes + 1; ++n) {
             SaveFailure c{name + " failing at " + (n <= writes ? "write " + std::to_string(n) : "the close"),
                           {oldA, olderBackup},
-                          [n, writes] {
+                          [n] {
                               if (n <= writes) FileFailWrite(n);
                               else FileFailCloseFlush();
                           },
@@ -332,7 +332,7 @@ TEST_F(LoadSaveTest, AFailedCloseIsToldAsTheLastLineOfItsOwnSave) {
     const Kind kinds[] = {
         {"a bank ending in an effect", [] { MakeBank(); }, 14},
         {"a bank of comment lines", [] { MakeBank(); std::memset(Bank.slots, 0, sizeof Bank.slots); }, 11},
-        {"nothing written at all", [this] {
+        {"nothing written at all", [] {
              MakeBank();
              std::memset(Bank.slots, 0, sizeof Bank.slots);
              Bank.CommentBuffer = nullptr;

@@ -300,7 +300,7 @@ TEST_F(PointerTest, TheQuitQuestionTakesOnlyItsAnswers) {
         DeliverMouse();
         host_.arrivals = c.arrivals;
         // Each arrival comes while the question still waits with pattern 62.
-        host_.check = [this] {
+        host_.check = [] {
             EXPECT_EQ(PointerShape, 62);
             int16_t x, y;
             GetPointerPos(&x, &y);
