@@ -2,7 +2,9 @@
 // through jube-headless in chunks, in a directory of banks that the session's
 // saves and loads work on, checks every chunk, and prints its figures.
 //   jube_random_session [--seed N] [--events N] [--chunk N] [--host PATH]
-//                       [--jubetool PATH] [--timeout SECONDS]
+//                       [--jubetool PATH] [--timeout SECONDS] [--pool BYTES]
+// (--pool gives the host a memory pool of that size: dialogs whose windows
+// find no room, as on a machine with little memory).
 // The host is the jube-headless beside this program unless given (a
 // sanitizer build's, for the long run under AddressSanitizer). Exit status 0
 // when every chunk ran clean; else 1, with the failing chunk's script kept.
@@ -32,7 +34,7 @@ int main(int argc, char** argv) {
     uint64_t seed = 1;
     long events = 100000, chunk = 5000;
     int timeout = 600;
-    std::string host = Beside(argv[0], "jube-headless"), jubetool = Beside(argv[0], "jubetool");
+    std::string host = Beside(argv[0], "jube-headless"), jubetool = Beside(argv[0], "jubetool"), options;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -46,9 +48,10 @@ int main(int argc, char** argv) {
         else if (a == "--host") host = v;
         else if (a == "--jubetool") jubetool = v;
         else if (a == "--timeout") timeout = std::atoi(v);
+        else if (a == "--pool") options += std::string(" --pool ") + random_session::Quoted(v);
         else {
             std::fprintf(stderr, "usage: jube_random_session [--seed N] [--events N] [--chunk N] [--host PATH] "
-                                 "[--jubetool PATH] [--timeout SECONDS]\n");
+                                 "[--jubetool PATH] [--timeout SECONDS] [--pool BYTES]\n");
             return 64;
         }
         ++i;
@@ -62,14 +65,14 @@ int main(int argc, char** argv) {
     const fs::path dir = tmpl;
     for (const auto& [name, bytes] : random_session::StartingBanks()) scratch::WriteFile(dir / name, bytes);
 
-    std::printf("random session: seed %llu, %ld events in chunks of %ld, host %s\n", (unsigned long long)seed, events,
-                chunk, host.c_str());
+    std::printf("random session: seed %llu, %ld events in chunks of %ld, host %s%s\n", (unsigned long long)seed, events,
+                chunk, host.c_str(), options.c_str());
     const auto start = std::chrono::steady_clock::now();
     long done = 0, frames = 0, runs = 0;
     for (long i = 0; done < events; ++i) {
         random_session::Generator g(seed * 1000003u + uint64_t(i));
         random_session::Script s = g.Make(std::min(chunk, events - done));
-        random_session::Chunk c = random_session::RunChunk(host, jubetool, dir, s, timeout);
+        random_session::Chunk c = random_session::RunChunk(host, jubetool, dir, s, timeout, options);
         ++runs;
         if (!c.problem.empty()) {
             std::string kept = "random-session-" + std::to_string(seed) + "-" + std::to_string(i) + ".txt";

@@ -400,13 +400,14 @@ struct Chunk {
     std::string err, state, problem;
 };
 
-// Runs one script in dir with the host (through `timeout`, so that a hang
+// Runs one script in dir with the host and its options, each with a blank
+// before it (through `timeout`, so that a hang
 // is a failure, not a stuck run), then checks it: status 0 (the editor quit
 // at the script's end), nothing on standard error but the host's banner
 // lines, a sound state, and every *.JUB file of the directory readable by
 // jubetool. `problem` says what went wrong, "" when nothing did.
 inline Chunk RunChunk(const std::string& host, const std::string& jubetool, const std::filesystem::path& dir,
-                      const Script& script, int timeoutSeconds) {
+                      const Script& script, int timeoutSeconds, const std::string& hostOptions = "") {
     namespace fs = std::filesystem;
     Chunk c;
     scratch::WriteFile(dir / "session.txt", script.text);
@@ -414,7 +415,7 @@ inline Chunk RunChunk(const std::string& host, const std::string& jubetool, cons
     const long limit = script.frames * 4 + 5000;
     std::string cmd = "cd " + Quoted(dir.string()) + " && timeout -s KILL " + std::to_string(timeoutSeconds) + " " +
                       Quoted(host) + " --script session.txt --state state.json --limit " + std::to_string(limit) +
-                      " -- A.JUB >session.out 2>session.err </dev/null";
+                      hostOptions + " -- A.JUB >session.out 2>session.err </dev/null";
     int raw = std::system(cmd.c_str());
     c.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     c.err = scratch::ReadFile(dir / "session.err");
