@@ -1,7 +1,8 @@
 // The bank reader through the file services: each input is a bank file,
-// loaded with LoadBankFile. A load leaves the bank's invariants whole; a
-// failed load leaves the bank as it was; a loaded bank, saved and loaded
-// again, comes back as the save left it.
+// loaded with LoadBankFile. A load leaves the bank's invariants whole and
+// the bank that a second reader, written from the format's rules alone,
+// reads from the same bytes; a failed load leaves the bank as it was; a
+// loaded bank, saved and loaded again, comes back as the save left it.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "bank/bank_file.h"
 #include "bank/effect_bank.h"
 #include "bank/load_save.h"
+#include "fuzz/bank_model.h"
 #include "fuzz/fuzz_check.h"
 #include "kit.h"
 
@@ -62,10 +64,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::WriteWhole(in, data, size);
     int result = LoadBankFile(in.c_str());
     fuzz::CheckBank(Bank);
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    const fuzz::ModelBank model = fuzz::ModelReader(bytes).Read();
     if (result != 0) {
         if (result != 4) fuzz::Broken("a load result other than 0 and 4", result);
+        if (!model.tooManyEffects) fuzz::Broken("a failed load of a file that the rules read", 0);
         ExpectSame(Before, BeforeComments, "a failed load changed the bank");
         return 0;
+    }
+    if (model.tooManyEffects) fuzz::Broken("a file of more effects than slots loaded", 0);
+    if (model.effectCount != Bank.effectCount) fuzz::Broken("another effect count than the rules give", Bank.effectCount);
+    for (int s = 0; s < kSlots; ++s) {
+        const std::vector<uint16_t>& values = model.slots[s];
+        for (size_t w = 0; w < values.size(); ++w)
+            if (Bank.slots[s][w] != values[w]) fuzz::Broken("another value than the rules give", s);
+        if (Bank.slots[s][values.size()] != 0) fuzz::Broken("an effect longer than the rules give", s);
+    }
+    for (int b = 0; b < kCommentBlocks; ++b) {
+        if (Bank.commentCount[b] != int(model.comments[b].size())) fuzz::Broken("another comment count than the rules give", b);
+        for (int i = 0; i < Bank.commentCount[b]; ++i)
+            if (model.comments[b][size_t(i)] != CommentLine(b, i)) fuzz::Broken("another comment line than the rules give", b);
     }
     if (std::memcmp(Bank.editBuffer, Bank.slots[0], sizeof(Effect)) != 0 ||
         std::memcmp(Bank.undoBuffer, Bank.slots[0], sizeof(Effect)) != 0 || Bank.currentEffect != 0)
