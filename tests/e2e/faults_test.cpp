@@ -434,3 +434,23 @@ TEST_F(FaultsTest, EveryAllocationOfEachDialogsWindowFailsInTurn) {
 }
 
 }  // namespace
+
+namespace {
+
+// --fail takes KIND:N pairs only; anything else stops the host before the
+// editor starts, with exit status 2.
+TEST(FailOption, AWrongFaultIsRefusedBeforeTheEditorStarts) {
+    scratch::Dir dir("jube-fail-option");
+    ASSERT_TRUE(dir.ok());
+    for (const char* bad : {"write", "write:0", "write:-1", "write:x", "wrote:1", "write:1,", ":1", "alloc:1;open:2"}) {
+        SCOPED_TRACE(bad);
+        std::string cmd = "cd " + Quoted(dir.path()) + " && " + Quoted(kHost) + " --fail " + Quoted(bad) +
+                          " -- A.JUB >out.txt 2>err.txt </dev/null";
+        int raw = std::system(cmd.c_str());
+        EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 2);
+        EXPECT_NE(scratch::ReadFile(dir.path() + "/err.txt").find("--fail takes KIND:N"), std::string::npos);
+        EXPECT_EQ(scratch::ReadFile(dir.path() + "/out.txt"), "");  // no banner: the editor never ran
+    }
+}
+
+}  // namespace
