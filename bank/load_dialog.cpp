@@ -26,7 +26,6 @@ const char kNoMemory[] = "\x83\x81\x83\x82\x83\x8a\x82\xaa\x82\xbd\x82\xe8\x82\x
 // "JUB ファイルがオープンできません。"
 const char kCannotOpenBank[] =
     "JUB \x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x83\x49\x81\x5b\x83\x76\x83\x93\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x81\x42";
-const char kBlankMessage[] = "                                   ";  // 35 blanks
 constexpr uint16_t kNoRoom = 0xFFF8;
 
 uint8_t SearchRecord[43];
@@ -230,11 +229,7 @@ void LoadDialog() {
     HidePointer();
     const int handle = OpenWindow(x, y, x + 287, y + 207, "Load JUB File", 1, -1, 5);
     if (handle < 0) {
-        PutText(4, 24, kWindowOpenFailed, 1);
-        DrainEvents();
-        WaitEvent();
-        DrainEvents();
-        PutText(4, 24, kBlankMessage, 1);
+        ReportWindowOpenFailed();
         ShowPointer();
         return;
     }

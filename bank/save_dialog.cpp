@@ -19,7 +19,6 @@ namespace {
 // "JUB ファイルがセーブできません。"
 const char kCannotSaveBank[] =
     "JUB \x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x83\x5a\x81\x5b\x83\x75\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x81\x42";
-const char kBlankMessage[] = "                                   ";  // 35 blanks
 const char kDefaultName[] = "temp.jub";
 const char kKeyboardRow[] = "<< input Key-board >>";
 constexpr int kNameLimit = 15;
@@ -133,11 +132,7 @@ void SaveDialog() {
     HidePointer();
     const int handle = OpenWindow(x, y, x + 207, y + 79, "Save JUB File", 1, -1, 5);
     if (handle < 0) {
-        PutText(4, 24, kWindowOpenFailed, 1);
-        DrainEvents();
-        WaitEvent();
-        DrainEvents();
-        PutText(4, 24, kBlankMessage, 1);
+        ReportWindowOpenFailed();
         ShowPointer();
         return;
     }

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "core/events.h"
 #include "editor/main_screen.h"
 #include "kit.h"
 
@@ -177,4 +178,13 @@ int CloseWindow(int handle) {
         WindowCount = 0;
     }
     return 0;
+}
+
+void ReportWindowOpenFailed() {
+    static const char blank[] = "                                   ";  // as long as the message
+    PutText(4, 24, kWindowOpenFailed, 1);
+    DrainEvents();
+    WaitEvent();
+    DrainEvents();
+    PutText(4, 24, blank, 1);
 }

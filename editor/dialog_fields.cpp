@@ -16,7 +16,6 @@ namespace {
 
 constexpr int kFrameColour = 9, kFillColour = 5;
 constexpr int kMessageColumn = 4, kMessageRow = 24;
-const char kBlankMessage[] = "                                   ";  // 35 spaces
 
 // The graph's columns that a marker may cover: the pixel of index 255 and
 // the one right of it lie beyond the graph.
@@ -104,11 +103,7 @@ int OpenDialog(const DialogWindow& d) {
     int handle = OpenWindow(d.x1, d.y1, d.x2, d.y2, d.title, kFrameColour, -1, kFillColour);
     if (handle < 0) {
         // Any key, click or movement acknowledges the message.
-        PutText(kMessageColumn, kMessageRow, kWindowOpenFailed, 1);
-        DrainEvents();
-        WaitEvent();
-        DrainEvents();
-        PutText(kMessageColumn, kMessageRow, kBlankMessage, 1);
+        ReportWindowOpenFailed();
     } else {
         DrawButtonTable(DialogDx(d), DialogDy(d), d.staticTable);
         DrawButtonTable(DialogDx(d), DialogDy(d), d.fieldTable);
