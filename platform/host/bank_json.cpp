@@ -9,22 +9,7 @@
 namespace {
 
 void AppendString(std::string& out, const char* sjis, size_t length) {
-    out += '"';
-    for (unsigned char c : SjisToUtf8(std::string(sjis, length))) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += char(c);
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (c < 0x20) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04x", c);
-            out += escape;
-        } else {
-            out += char(c);
-        }
-    }
-    out += '"';
+    AppendJsonString(out, SjisToUtf8(std::string(sjis, length)));
 }
 
 void AppendEffect(std::string& out, const uint16_t* effect) {
@@ -90,4 +75,23 @@ std::string BankStateJson(const EffectBank& bank) {
     AppendEffect(out, bank.undoBuffer);
     out += '}';
     return out;
+}
+
+void AppendJsonString(std::string& out, const std::string& utf8) {
+    out += '"';
+    for (unsigned char c : utf8) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += char(c);
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c < 0x20) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", c);
+            out += escape;
+        } else {
+            out += char(c);
+        }
+    }
+    out += '"';
 }

@@ -10,3 +10,6 @@ std::string BankDumpJson(const EffectBank& bank);
 // The same with currentEffect and bankFileName after effectCount, and
 // editBuffer and undoBuffer (the values before their ending 0) at the end.
 std::string BankStateJson(const EffectBank& bank);
+// Appends a UTF-8 text as a JSON string, quotes, backslashes and control
+// characters escaped.
+void AppendJsonString(std::string& out, const std::string& utf8);
