@@ -63,3 +63,11 @@ bool ApplyInput(const ScriptCommand& c) {
     }
     return false;
 }
+
+void QueueInput(std::deque<ScriptCommand>& queue, const ScriptCommand& c) {
+    if (c.op == ScriptOp::Move && !queue.empty() && queue.back().op == ScriptOp::Move) {
+        queue.back() = c;
+        return;
+    }
+    queue.push_back(c);
+}

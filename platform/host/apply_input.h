@@ -1,5 +1,6 @@
 #pragma once
 // Gives one input command to the machine, as the keyboard and mouse would.
+#include <deque>
 #include <functional>
 
 #include "script.h"
@@ -15,3 +16,8 @@ bool ApplyInput(const ScriptCommand& c);
 // while the close before is still unread it asks the program to quit
 // (QuitRequest); else it asks the program to close (CloseRequest).
 void RequestClose(const std::function<void(const char* key)>& typeKey);
+
+// Queues a command of a host's input for the editor's next polls. Only the
+// latest position counts: the editor sees where the mouse is, not every place
+// it passed while the editor was busy.
+void QueueInput(std::deque<ScriptCommand>& queue, const ScriptCommand& c);

@@ -68,13 +68,7 @@ void WebHost::WaitRetrace() {
 }
 
 void WebHost::Queue(const ScriptCommand& c) {
-    // Only the latest position counts: the editor sees where the mouse is,
-    // not every place it passed while the editor was busy.
-    if (c.op == ScriptOp::Move && !queue_.empty() && queue_.back().op == ScriptOp::Move) {
-        queue_.back() = c;
-        return;
-    }
-    queue_.push_back(c);
+    QueueInput(queue_, c);
 }
 
 void WebHost::Retrace() {
