@@ -24,7 +24,6 @@ constexpr uint16_t KeyEsc = 27;
 constexpr uint16_t EvLeave = 0x8000;
 
 inline bool IsMouseEvent(uint16_t e) { return (e & (EvMouse | EvLeave)) == EvMouse; }
-inline bool IsKeyEvent(uint16_t e) { return e != 0 && !(e & (EvMouse | EvLeave)); }
 
 // The one test of every wait: the program is asked to leave (SIGTERM, SIGHUP,
 // the headless limit) or its window to close.
