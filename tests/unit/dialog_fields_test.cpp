@@ -19,19 +19,15 @@
 #include "kit_host.h"
 #include "machine.h"
 #include "tests/pictures.h"
+#include "tests/unit/screen_fixture.h"
 
 namespace {
 
+using screen_fixture::Planes;
+using screen_fixture::Snapshot;
+using screen_fixture::StartScreen;
+using screen_fixture::TestHost;
 using pictures::PixelAt;
-using Planes = std::vector<uint8_t>;
-
-Planes Snapshot() {
-    Planes v;
-    for (int p = 0; p < 4; ++p)
-        v.insert(v.end(), gMachine.gvram.drawn(p), gMachine.gvram.drawn(p) + GraphicsMemory::kPlaneSize);
-    return v;
-}
-
 // The colours of row y from x1 to x2.
 std::vector<int> Row(int y, int x1, int x2) {
     std::vector<int> v;
@@ -39,29 +35,12 @@ std::vector<int> Row(int y, int x1, int x2) {
     return v;
 }
 
-// A host on the virtual clock that runs a callback at each idle poll.
-struct TestHost : KitHost {
-    std::function<void(int)> onIdle;
-    int idles = 0;
-    void Idle() override {
-        ++idles;
-        if (onIdle) onIdle(idles);
-        if (idles > 1000) QuitRequest = 1;  // a test that waits for nothing ends
-        RunToNextRetrace();
-    }
-    void WaitRetrace() override { RunToNextRetrace(); }
-};
-
 class DialogFields : public ::testing::Test {
 protected:
     TestHost host;
     void SetUp() override {
-        gMachine.reset();
         ResetInputServices();
-        ResetPatterns();
-        PoolReset(kDefaultPoolBytes);
-        GraphicsStart();
-        ASSERT_EQ(LoadPatternFile(JUBE_BUILD_DIR "/jube.BFT"), 82);
+        ASSERT_EQ(StartScreen(), 82);
         ResetMainScreenState();
         ResetPointerState();
         ResetPanelState();

@@ -19,24 +19,14 @@
 #include "kit_host.h"
 #include "machine.h"
 #include "tests/pictures.h"
+#include "tests/unit/screen_fixture.h"
 #include "tests/scratch.h"
 
 namespace {
 
+using screen_fixture::StartScreen;
+using screen_fixture::TestHost;
 using pictures::PixelAt;
-
-// A host on the virtual clock that runs a callback at each idle poll.
-struct TestHost : KitHost {
-    std::function<void(int)> onIdle;
-    int idles = 0;
-    void Idle() override {
-        ++idles;
-        if (onIdle) onIdle(idles);
-        if (idles > 1000) QuitRequest = 1;  // a test that waits for nothing ends
-        RunToNextRetrace();
-    }
-    void WaitRetrace() override { RunToNextRetrace(); }
-};
 
 class FileDialogTest : public ::testing::Test {
 protected:
@@ -45,12 +35,8 @@ protected:
         ASSERT_TRUE(scratch_.ok());
         ASSERT_NE(getcwd(previous_, sizeof previous_), nullptr);
         ASSERT_EQ(chdir(scratch_.path().c_str()), 0);
-        gMachine.reset();
         ResetInputServices();
-        ResetPatterns();
-        PoolReset(kDefaultPoolBytes);
-        GraphicsStart();
-        ASSERT_GT(LoadPatternFile(JUBE_BUILD_DIR "/jube.BFT"), 0);
+        ASSERT_GT(StartScreen(), 0);
         ResetMainScreenState();
         ResetPointerState();
         std::memset(&Bank, 0, sizeof Bank);

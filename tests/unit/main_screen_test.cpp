@@ -18,24 +18,16 @@
 #include "kit_host.h"
 #include "machine.h"
 #include "tests/pictures.h"
+#include "tests/unit/screen_fixture.h"
 
 namespace {
 
+using screen_fixture::Planes;
+using screen_fixture::Restore;
+using screen_fixture::Snapshot;
+using screen_fixture::StartScreen;
+using screen_fixture::TestHost;
 using pictures::PixelAt;
-using Planes = std::vector<uint8_t>;
-
-Planes Snapshot() {
-    Planes s(4 * GraphicsMemory::kPlaneSize);
-    for (int p = 0; p < 4; ++p)
-        std::memcpy(&s[p * GraphicsMemory::kPlaneSize], gMachine.gvram.drawn(p), GraphicsMemory::kPlaneSize);
-    return s;
-}
-
-void Restore(const Planes& s) {
-    for (int p = 0; p < 4; ++p)
-        std::memcpy(gMachine.gvram.drawn(p), &s[p * GraphicsMemory::kPlaneSize], GraphicsMemory::kPlaneSize);
-}
-
 struct Box { int x1, y1, x2, y2; };
 
 std::vector<int> Pixels(Box b) {
@@ -72,28 +64,11 @@ void Shadowed(int x, int y, const char* text, int colour) {
     Label(x, y, 16, text, colour);
 }
 
-// A host on the virtual clock that runs a callback at each idle poll.
-struct TestHost : KitHost {
-    std::function<void(int)> onIdle;
-    int idles = 0;
-    void Idle() override {
-        ++idles;
-        if (onIdle) onIdle(idles);
-        if (idles > 1000) QuitRequest = 1;  // a test that waits for nothing ends
-        RunToNextRetrace();
-    }
-    void WaitRetrace() override { RunToNextRetrace(); }
-};
-
 class MainScreen : public ::testing::Test {
 protected:
     TestHost host;
     void SetUp() override {
-        gMachine.reset();
-        ResetPatterns();
-        PoolReset(kDefaultPoolBytes);
-        GraphicsStart();
-        ASSERT_EQ(LoadPatternFile(JUBE_BUILD_DIR "/jube.BFT"), 82);
+        ASSERT_EQ(StartScreen(), 82);
         ResetMainScreenState();
         ResetPointerState();
         MarkerSlot = int16_t(CreateSpriteSlot(61));

@@ -13,24 +13,15 @@
 #include "machine.h"
 #include "sjis.h"
 #include "tests/pictures.h"
+#include "tests/unit/screen_fixture.h"
 
 namespace {
 
+using screen_fixture::Planes;
+using screen_fixture::Restore;
+using screen_fixture::Snapshot;
+using screen_fixture::StartScreen;
 using pictures::PixelAt;
-using Planes = std::vector<uint8_t>;
-
-Planes Snapshot() {
-    Planes s(4 * GraphicsMemory::kPlaneSize);
-    for (int p = 0; p < 4; ++p)
-        std::memcpy(&s[p * GraphicsMemory::kPlaneSize], gMachine.gvram.drawn(p), GraphicsMemory::kPlaneSize);
-    return s;
-}
-
-void Restore(const Planes& s) {
-    for (int p = 0; p < 4; ++p)
-        std::memcpy(gMachine.gvram.drawn(p), &s[p * GraphicsMemory::kPlaneSize], GraphicsMemory::kPlaneSize);
-}
-
 // The colours of a box of pixels, rows from the top.
 std::vector<int> Pixels(int x1, int y1, int x2, int y2) {
     std::vector<int> v;
@@ -55,11 +46,7 @@ uint32_t FreeBytes() { return uint32_t(MemLargestFree()) * 16; }
 class PopupWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        gMachine.reset();
-        ResetPatterns();
-        PoolReset(kDefaultPoolBytes);
-        GraphicsStart();
-        ASSERT_EQ(LoadPatternFile(JUBE_BUILD_DIR "/jube.BFT"), 82);
+        ASSERT_EQ(StartScreen(), 82);
         ResetMainScreenState();
         FillWithNoise();
     }
