@@ -24,6 +24,7 @@
 #include "kit_host.h"
 #include "machine.h"
 #include "screen.h"
+#include "tests/headless_run.h"
 #include "tests/scratch.h"
 
 namespace fs = std::filesystem;
@@ -257,11 +258,7 @@ struct Result {
     Image shot;
 };
 
-std::string Quoted(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
+using headless_run::Quoted;
 
 // A frame by which start-up is over and a dialog opened by the script's
 // first click stands still; the scripts of the frame counts wait 60 frames

@@ -20,6 +20,7 @@
 #include "kit_host.h"
 #include "machine.h"
 #include "screen.h"
+#include "tests/headless_run.h"
 #include "tests/pictures.h"
 #include "tests/scratch.h"
 
@@ -128,16 +129,8 @@ const std::array<Rgb, 16>& Colours() {
 
 // ---- Runs ------------------------------------------------------------------
 
-struct Result {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string Quoted(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
+using headless_run::Quoted;
+using headless_run::Result;
 
 // One effect of a bank fixture: its comment lines (each starting with ';')
 // and its values.
@@ -169,15 +162,9 @@ protected:
 
     Result Run(const std::vector<std::string>& args, const std::string& script) {
         WriteFile(dir_ / "script.txt", script);
-        std::string cmd = "cd " + Quoted(dir_.string()) + " && " + Quoted(kHost) + " --script script.txt";
+        std::string cmd = Quoted(kHost) + " --script script.txt";
         for (const std::string& a : args) cmd += " " + Quoted(a);
-        cmd += " >out.txt 2>err.txt </dev/null";
-        int raw = std::system(cmd.c_str());
-        Result r;
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.out = ReadFile(dir_ / "out.txt");
-        r.err = ReadFile(dir_ / "err.txt");
-        return r;
+        return headless_run::RunIn(dir_, cmd);
     }
 
     void Bank(const std::string& name, const std::vector<FixtureEffect>& effects) {

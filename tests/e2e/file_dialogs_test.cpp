@@ -19,6 +19,7 @@
 #include "kit_host.h"
 #include "machine.h"
 #include "screen.h"
+#include "tests/headless_run.h"
 #include "tests/pictures.h"
 #include "tests/scratch.h"
 
@@ -54,11 +55,7 @@ const KeyBox kKeys[] = {
     {"RIGHT", 340, 100, 362, 122}, {"TAB", 4, 28, 38, 50}, {"CTRL", 4, 52, 50, 74}, {"UP", 292, 100, 314, 122},
 };
 
-std::string Quoted(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
+using headless_run::Quoted;
 
 // A script, line by line.
 struct Script {

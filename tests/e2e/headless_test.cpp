@@ -20,6 +20,7 @@
 #include "kit.h"
 #include "machine.h"
 #include "screen.h"
+#include "tests/headless_run.h"
 #include "tests/pictures.h"
 #include "tests/scratch.h"
 
@@ -70,16 +71,8 @@ constexpr uint8_t kTestPalette[16][3] = {
     {7, 1, 11}, {11, 7, 1}, {2, 14, 8},  {14, 2, 8},  {8, 8, 8},  {5, 0, 10}, {10, 5, 0},   {13, 6, 9},
 };
 
-struct Result {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string Quoted(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
+using headless_run::Quoted;
+using headless_run::Result;
 
 // Each test runs the host in its own directory, with a copy of the binary
 // there when it needs its own pattern file beside it.
@@ -101,19 +94,13 @@ protected:
     }
 
     Result Run(const std::string& exe, const std::vector<std::string>& args, const std::string& script = "") {
-        std::string cmd = "cd " + Quoted(dir_.string()) + " && " + Quoted(exe);
+        std::string cmd = Quoted(exe);
         if (!script.empty()) {
             WriteFile(dir_ / "script.txt", script);
             cmd += " --script script.txt";
         }
         for (const std::string& a : args) cmd += " " + Quoted(a);
-        cmd += " >out.txt 2>err.txt </dev/null";
-        int raw = std::system(cmd.c_str());
-        Result r;
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.out = ReadFile(dir_ / "out.txt");
-        r.err = ReadFile(dir_ / "err.txt");
-        return r;
+        return headless_run::RunIn(dir_, cmd);
     }
     Result Run(const std::vector<std::string>& args, const std::string& script = "") {
         return Run(kHostBinary, args, script);
