@@ -50,26 +50,7 @@ void WaitForAction() {
     }
 }
 
-// Drawing inside a box only, whatever the text's length.
-struct ClipTo {
-    ViewRect kept = View;
-    ClipTo(int x1, int y1, int x2, int y2) { SetViewRect(x1, y1, x2, y2); }
-    ~ClipTo() { SetViewRect(kept.x1, kept.y1, kept.x2, kept.y2); }
-};
-
 }  // namespace
-
-void WaitLeftRelease() {
-    for (;;) {
-        uint16_t e = WaitEvent();
-        if (e == EvLeave || (IsMouseEvent(e) && (e & EvLeftRelease))) return;
-    }
-}
-
-void DrawRowField(int x1, int x2, int y, const char* text, int background, int shadow, int colour) {
-    ClipTo row(x1, y, x2, y + 15);
-    DrawTextField(x1, x2, y, text, background, shadow, colour);
-}
 
 void MakeEntryLine(char* line, const uint8_t* record) {
     char name[13];

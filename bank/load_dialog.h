@@ -3,6 +3,8 @@
 // their size, date and time, pointed at and chosen with the mouse.
 #include <cstdint>
 
+void LoadDialog();
+
 constexpr int kMaxListEntries = 100;
 // An entry's block: its line of at most 39 characters in the first 40 bytes,
 // then the file's whole name, which the line may show cut or with blanks.

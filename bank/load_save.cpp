@@ -8,6 +8,7 @@
 #include "bank/effect_bank.h"
 #include "core/change_extension.h"
 #include "core/pointer.h"
+#include "editor/comment_panel.h"
 #include "editor/graph.h"
 #include "editor/main_screen.h"
 #include "kit.h"

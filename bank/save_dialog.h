@@ -2,6 +2,8 @@
 // The save dialog: the bank saved under its own name, or under a name typed
 // on the on-screen keyboard.
 
+void SaveDialog();
+
 // Bank file names typed on the keyboard keep at most 8 bytes of base name.
 constexpr int kDosBaseName = 8;
 

@@ -8,6 +8,7 @@
 #include "bank/onscreen_keyboard.h"
 #include "core/events.h"
 #include "core/main_loop.h"
+#include "core/main_panel.h"
 #include "core/pointer.h"
 #include "core/startup.h"
 #include "editor/graph.h"

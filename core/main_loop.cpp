@@ -8,10 +8,12 @@
 #include "bank/effect_bank.h"
 #include "bank/load_save.h"
 #include "core/events.h"
+#include "core/main_panel.h"
 #include "core/pointer.h"
-#include "editor/dialogs.h"
+#include "editor/comment_panel.h"
 #include "editor/graph.h"
 #include "editor/main_screen.h"
+#include "editor/version_window.h"
 #include "kit.h"
 #include "sound/bgm.h"
 

@@ -1,34 +1,10 @@
 #pragma once
-// The main loop, the left panel's button groups and their state.
+// The main loop: the bank named on the command line, then one event a pass
+// dispatched to the graph, the panel and the effect boxes.
 #include <cstdint>
 
-#include "editor/main_screen.h"
-
-// Panel state, read by the strokes of the graph.
-extern int16_t ScaleMode;      // 1 "Dt", 2 "Hz"
-extern int16_t DrawShape;      // 3 line, 4 random, 5 sine, 6 cosine
-extern int16_t OverStride;     // 1-3
-extern int16_t OverPhase;      // 1..OverStride
-extern int16_t EditSelection;  // 1-3 while an edit operation runs, else 10
-
-constexpr int kMainPanelRecords = 27;
-extern ButtonRect MainPanelTable[kMainPanelRecords];
-constexpr int kPanelDy = 44;  // the main panel is drawn at origin (0, 44)
-
 int MainLoop();
+// The slot a key chooses (0-31), or 32 for none.
 int KeyToSlot(uint16_t e);
+// The effect box under the pointer (0-31), or -1.
 int HitEffectBox();
-void DrawModeGroup();
-void DrawStrideRow();
-void DrawPhaseRow();
-void DrawEditGroup();
-int ClickModeGroup();
-int ClickStrideRow();
-int ClickPhaseRow();
-int ClickFileGroup();
-// What ClickFileGroup gives when the user confirmed quitting.
-constexpr int kQuitConfirmed = -100;
-// The first screen: DrawMainScreen with the pointer hidden, then the groups.
-void ShowFirstScreen();
-// Back to the state at program start.
-void ResetPanelState();

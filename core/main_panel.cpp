@@ -1,13 +1,18 @@
 // The left panel: its five button groups ("mode", "over", "edit", "file",
 // "misc"), their selection state, their painters and their hit tests.
-#include "core/main_loop.h"
+#include "core/main_panel.h"
 
 #include "bank/effect_bank.h"
 #include "bank/file_dialogs.h"
+#include "bank/load_dialog.h"
+#include "bank/save_dialog.h"
+#include "core/events.h"
 #include "core/pointer.h"
-#include "editor/dialogs.h"
+#include "editor/copy_dialog.h"
+#include "editor/delete_reverse.h"
 #include "editor/graph.h"
 #include "editor/main_screen.h"
+#include "editor/number_input.h"
 #include "kit.h"
 
 int16_t ScaleMode = 1;
@@ -168,6 +173,32 @@ static void UndoButton(const ButtonRect& r) {
     HidePointer();
     PutPattern(r.x1, r.y1 + kPanelDy, r.colour);
     ShowPointer();
+}
+
+int ClickEditGroup() {
+    int16_t x, y;
+    GetPointerPos(&x, &y);
+    y = int16_t(y - kPanelDy);
+    int record = 15;
+    while (record <= 17 && !HitsRect(MainPanelTable[record], x, y)) ++record;
+    if (record > 17) return 0;
+    const ButtonRect& button = MainPanelTable[record];
+    EditSelection = int16_t(record - 14);
+    DrainEvents();
+    // The button stays inverted while its dialog runs.
+    HidePointer();
+    InvertBox(button.x1, button.y1 + kPanelDy, button.x2 - 1, button.y2 + kPanelDy - 1, 15);
+    ShowPointer();
+    switch (EditSelection) {
+    case 1: CopyDialog(); break;
+    case 2: DeleteReverseDialog(1); break;
+    case 3: DeleteReverseDialog(2); break;
+    }
+    EditSelection = 10;
+    HidePointer();
+    PutPattern(button.x1, button.y1 + kPanelDy, button.colour);
+    ShowPointer();
+    return 10;
 }
 
 int ClickFileGroup() {

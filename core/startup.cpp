@@ -6,7 +6,7 @@
 
 #include "bank/effect_bank.h"
 #include "core/change_extension.h"
-#include "core/main_loop.h"
+#include "core/main_panel.h"
 #include "core/pointer.h"
 #include "editor/main_screen.h"
 #include "kit.h"

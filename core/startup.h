@@ -14,3 +14,5 @@ void ShutDown();
 void ResetEgcPlanes();
 void* FarAlloc(uint16_t bytes);
 void FarFree(void* p);
+// The first screen: DrawMainScreen with the pointer hidden, then the groups.
+void ShowFirstScreen();

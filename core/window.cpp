@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "core/events.h"
-#include "editor/main_screen.h"
+#include "core/half_width_font.h"
 #include "kit.h"
 
 // "ウィンドウがオープンできません。"

@@ -6,10 +6,9 @@
 
 #include "bank/effect_bank.h"
 #include "core/events.h"
-#include "core/main_loop.h"
 #include "core/pointer.h"
+#include "editor/comment_panel.h"
 #include "editor/dialog_fields.h"
-#include "editor/dialogs.h"
 #include "editor/main_screen.h"
 #include "kit.h"
 
@@ -102,29 +101,3 @@ void Operation() {
 }  // namespace
 
 void CopyDialog() { RunDialog(Dialog, DialogSteps{Start, Show, Adjust, Operation}); }
-
-int ClickEditGroup() {
-    int16_t x, y;
-    GetPointerPos(&x, &y);
-    y = int16_t(y - kPanelDy);
-    int record = 15;
-    while (record <= 17 && !HitsRect(MainPanelTable[record], x, y)) ++record;
-    if (record > 17) return 0;
-    const ButtonRect& button = MainPanelTable[record];
-    EditSelection = int16_t(record - 14);
-    DrainEvents();
-    // The button stays inverted while its dialog runs.
-    HidePointer();
-    InvertBox(button.x1, button.y1 + kPanelDy, button.x2 - 1, button.y2 + kPanelDy - 1, 15);
-    ShowPointer();
-    switch (EditSelection) {
-    case 1: CopyDialog(); break;
-    case 2: DeleteReverseDialog(1); break;
-    case 3: DeleteReverseDialog(2); break;
-    }
-    EditSelection = 10;
-    HidePointer();
-    PutPattern(button.x1, button.y1 + kPanelDy, button.colour);
-    ShowPointer();
-    return 10;
-}

@@ -1,6 +1,8 @@
 #pragma once
-// The copy dialog and the three edit buttons. ClickEditGroup and CopyDialog
-// are declared with the other dialogs.
+// The copy dialog: a range of one effect copied into another, or into
+// itself, before a position.
+
+void CopyDialog();
 
 // Positions s..e of effect number `from` go into effect number `to` before
 // its position x. The result is built in the edit buffer from the two slots

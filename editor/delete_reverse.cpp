@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "bank/effect_bank.h"
+#include "editor/comment_panel.h"
 #include "editor/dialog_fields.h"
-#include "editor/dialogs.h"
 #include "editor/main_screen.h"
 
 namespace {

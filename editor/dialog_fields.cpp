@@ -9,6 +9,7 @@
 #include "core/events.h"
 #include "core/pointer.h"
 #include "core/window.h"
+#include "editor/comment_panel.h"
 #include "editor/graph.h"
 #include "kit.h"
 

@@ -2,7 +2,7 @@
 // line, random values, a sine or a cosine, on the level scale or on the values,
 // optionally writing only every second or third position.
 #include "bank/effect_bank.h"
-#include "core/main_loop.h"
+#include "core/main_panel.h"
 #include "editor/graph.h"
 #include "kit.h"
 

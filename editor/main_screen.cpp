@@ -4,14 +4,14 @@
 
 #include <cstdio>
 
-#include "core/main_loop.h"
+#include "core/half_width_font.h"
+#include "core/main_panel.h"
 #include "core/window.h"
 #include "kit.h"
 
 ButtonRect EffectBoxTable[kEffectBoxRecords];
 int16_t MarkerSlot = -1;
 int16_t HighlightedBox = -1;
-int16_t HalfWidthFontReady = 0;
 
 namespace {
 
@@ -47,12 +47,6 @@ void DrawScale(const char* unit, long (*value)(int)) {
 
 }  // namespace
 
-void EnsureHalfWidthFont() {
-    if (HalfWidthFontReady) return;
-    BuildHalfWidthFont();
-    HalfWidthFontReady = 1;
-}
-
 void ShadowedLabel(int x, int y, const char* text, int colour) {
     PutGraphicText(x + 1, y + 1, 16, text, 15);
     PutGraphicText(x, y, 16, text, colour);
@@ -61,7 +55,7 @@ void ShadowedLabel(int x, int y, const char* text, int colour) {
 void ResetMainScreenState() {
     MarkerSlot = -1;
     HighlightedBox = -1;
-    HalfWidthFontReady = 0;
+    ResetHalfWidthFont();
     ResetWindows();
 }
 

@@ -1,7 +1,6 @@
 #pragma once
-// The editor's fixed screen, the table-driven painter of ButtonRect tables,
-// the two painters of dialog value fields, the comment panel and the version
-// window.
+// The editor's fixed screen, the table-driven painter of ButtonRect tables
+// and the two painters of dialog value fields.
 #include <cstdint>
 
 // One record of a drawing and hit-test table; a table ends with kind -1.
@@ -25,7 +24,6 @@ constexpr int kEffectBoxRecords = 88;
 extern ButtonRect EffectBoxTable[kEffectBoxRecords];
 extern int16_t MarkerSlot;      // sprite slot of the highlight (pattern 61), made by start-up
 extern int16_t HighlightedBox;  // the box under the highlight, -1 at start
-extern int16_t HalfWidthFontReady;
 
 void BuildEffectBoxTable();
 void DrawMainScreen();
@@ -36,14 +34,7 @@ void DrawButtonTable(int dx, int dy, const ButtonRect* table);
 void HighlightEffectBox(int n);
 void DrawTextField(int x1, int x2, int y, const char* text, int background, int shadow, int colour);
 void DrawDigitField(int x1, int x2, int y, const char* text, int background);
-void ShowComment(int block);
-// A comment line's 80-byte slot as the panel shows it: TABs expanded to the
-// next multiple of 8 columns, at most 80 columns; out holds 81 bytes.
-void ExpandCommentLine(const char* slot, char* out);
-void ShowVersionWindow();
 // A shadowed label: text in colour 15 one pixel right and down, then in colour.
 void ShadowedLabel(int x, int y, const char* text, int colour);
-// BuildHalfWidthFont once, before the first graphics text.
-void EnsureHalfWidthFont();
 // Back to the state at program start (tests run many programs in one process).
 void ResetMainScreenState();

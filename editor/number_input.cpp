@@ -8,7 +8,6 @@
 #include "core/events.h"
 #include "core/pointer.h"
 #include "editor/dialog_fields.h"
-#include "editor/dialogs.h"
 #include "editor/main_screen.h"
 #include "kit.h"
 

@@ -1,7 +1,9 @@
 #pragma once
 // The number input and repetition dialog: twenty values of the current
 // effect set digit by digit, a window scrolled over positions 1-256, and
-// one value repeated. NumberInputDialog is declared with the other dialogs.
+// one value repeated.
+
+void NumberInputDialog();
 
 // The value at position first + selected (selected 0-19) of the edit buffer
 // stands rep times in a row, the values behind it moving right; at most 255

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
-#include "platform/host/script.h"
+#include "host/script.h"
 
 namespace {
 

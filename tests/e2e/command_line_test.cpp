@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/random_session/random_session.h"
 #include "tests/scratch.h"
-#include "tools/random_session.h"
 
 namespace fs = std::filesystem;
 

@@ -8,8 +8,8 @@
 
 #include <string>
 
+#include "tests/random_session/random_session.h"
 #include "tests/scratch.h"
-#include "tools/random_session.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The writer of bank files: the bytes it writes, the default header, and the
 // bank it leaves behind, which is the bank that reading its file gives.
 #include "bank/bank_file.h"
-#include "bank_fixture.h"
+#include "tests/unit/bank_fixture.h"
 
 namespace {
 

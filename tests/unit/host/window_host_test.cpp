@@ -2,7 +2,7 @@
 #ifdef JUBE_HAVE_SDL
 #include "window_fixture.h"
 
-#include "idle_poll_cases.h"
+#include "tests/unit/idle_poll_cases.h"
 
 namespace {
 

@@ -8,18 +8,20 @@
 #include <vector>
 
 #include "bank/effect_bank.h"
-#include "core/main_loop.h"
+#include "core/main_panel.h"
 #include "core/pointer.h"
 #include "core/window.h"
+#include "editor/copy_dialog.h"
+#include "editor/delete_reverse.h"
 #include "editor/dialog_fields.h"
-#include "editor/dialogs.h"
 #include "editor/graph.h"
 #include "editor/main_screen.h"
+#include "editor/number_input.h"
 #include "kit.h"
 #include "kit_host.h"
 #include "machine.h"
 #include "tests/pictures.h"
-#include "tests/unit/screen_fixture.h"
+#include "tests/unit/program/screen_fixture.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The kit's fault hooks: the n-th call of a kind fails once and only it, a
 // failed call leaves nothing behind, and the calls are counted where a fault
 // would strike.
-#include "bank_fixture.h"
 #include "platform/kit/pool_fault.h"
+#include "tests/unit/bank_fixture.h"
 
 namespace {
 

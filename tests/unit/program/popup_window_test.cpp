@@ -13,7 +13,7 @@
 #include "machine.h"
 #include "sjis.h"
 #include "tests/pictures.h"
-#include "tests/unit/screen_fixture.h"
+#include "tests/unit/program/screen_fixture.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/web/cp932.h"
+#include "host/web/cp932.h"
 
 namespace {
 

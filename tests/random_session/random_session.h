@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "bank/load_dialog.h"
+#include "bank/save_dialog.h"
 #include "platform/kit/sjis.h"
 #include "tests/scratch.h"
 

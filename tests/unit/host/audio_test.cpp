@@ -12,8 +12,8 @@
 #include <iterator>
 
 #include "kit_host.h"
-#include "player_fixture.h"
 #include "sound_capture.h"
+#include "tests/unit/player_fixture.h"
 
 namespace {
 

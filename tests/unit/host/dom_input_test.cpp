@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/web/dom_input.h"
+#include "host/web/dom_input.h"
 
 namespace {
 

@@ -10,15 +10,18 @@
 #include <vector>
 
 #include "bank/effect_bank.h"
-#include "core/main_loop.h"
+#include "core/half_width_font.h"
+#include "core/main_panel.h"
 #include "core/pointer.h"
 #include "core/window.h"
+#include "editor/comment_panel.h"
 #include "editor/main_screen.h"
+#include "editor/version_window.h"
 #include "kit.h"
 #include "kit_host.h"
 #include "machine.h"
 #include "tests/pictures.h"
-#include "tests/unit/screen_fixture.h"
+#include "tests/unit/program/screen_fixture.h"
 
 namespace {
 

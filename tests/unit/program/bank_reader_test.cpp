@@ -1,7 +1,7 @@
 // The reader of bank files: how lines are split, sorted into comments and
 // values, and how values are taken from tokens.
 #include "bank/bank_file.h"
-#include "bank_fixture.h"
+#include "tests/unit/bank_fixture.h"
 
 namespace {
 

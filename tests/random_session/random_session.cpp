@@ -15,7 +15,7 @@
 #include <cstring>
 #include <string>
 
-#include "tools/random_session.h"
+#include "tests/random_session/random_session.h"
 
 namespace fs = std::filesystem;
 

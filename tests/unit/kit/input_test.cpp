@@ -3,11 +3,11 @@
 
 #include <cstring>
 
-#include "virtual_host.h"
-#include "idle_poll_cases.h"
-#include "kit_host.h"
 #include "kit.h"
+#include "kit_host.h"
 #include "machine.h"
+#include "tests/unit/idle_poll_cases.h"
+#include "virtual_host.h"
 
 namespace {
 

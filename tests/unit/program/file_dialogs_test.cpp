@@ -12,6 +12,8 @@
 #include "bank/effect_bank.h"
 #include "bank/file_dialogs.h"
 #include "bank/load_dialog.h"
+#include "bank/save_dialog.h"
+#include "core/half_width_font.h"
 #include "core/pointer.h"
 #include "core/window.h"
 #include "editor/main_screen.h"
@@ -19,8 +21,8 @@
 #include "kit_host.h"
 #include "machine.h"
 #include "tests/pictures.h"
-#include "tests/unit/screen_fixture.h"
 #include "tests/scratch.h"
+#include "tests/unit/program/screen_fixture.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bank/onscreen_keyboard.h"
+#include "core/half_width_font.h"
 #include "core/pointer.h"
 #include "editor/main_screen.h"
 #include "kit.h"

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "beeper_log.h"
-#include "player_fixture.h"
+#include "tests/unit/player_fixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <ctime>
 
-#include "bank_fixture.h"
+#include "tests/unit/bank_fixture.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "bank/effect_bank.h"
-#include "core/main_loop.h"
+#include "core/main_panel.h"
 #include "editor/graph.h"
 #include "kit.h"
 

@@ -2,7 +2,7 @@
 // leaves in memory and on disk, and the bank title.
 #include "bank/bank_file.h"
 #include "bank/load_save.h"
-#include "bank_fixture.h"
+#include "tests/unit/bank_fixture.h"
 
 #include <functional>
 
