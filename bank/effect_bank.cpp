@@ -5,6 +5,11 @@
 
 EffectBank Bank;
 
+namespace {
+// The slots as the bank file last loaded or saved holds them.
+Effect SavedSlots[kSlots];
+}  // namespace
+
 char* CommentLine(char* store, int block, int line) {
     return store + (block * kCommentLines + line) * kCommentLineSize;
 }
@@ -53,3 +58,19 @@ void CompactEffects(int n) {
         }
     }
 }
+
+static bool SameValues(const uint16_t* a, const uint16_t* b) {
+    for (int w = 0; w < kEffectWords; ++w) {
+        if (a[w] != b[w]) return false;
+        if (a[w] == 0) return true;
+    }
+    return true;
+}
+
+bool BankUnsaved() {
+    for (int i = 0; i < kSlots; ++i)
+        if (!SameValues(Bank.slots[i], SavedSlots[i])) return true;
+    return false;
+}
+
+void MarkBankSaved() { std::memcpy(SavedSlots, Bank.slots, sizeof SavedSlots); }

@@ -37,3 +37,10 @@ void CommitEdit();
 void SwapUndo();
 void ClearEffects();
 void CompactEffects(int n);
+
+// Whether the slots differ from the bank file as last loaded or saved (a new
+// bank: from no effects at all), value by value up to each effect's ending 0.
+// Every change to the slots shows here, and a change taken back clears it.
+bool BankUnsaved();
+// The slots now are the file's: after a load, a successful save, a new bank.
+void MarkBankSaved();

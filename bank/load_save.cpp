@@ -150,6 +150,7 @@ int LoadBankFile(const char* name) {
         return 4;
     }
     TakeOverIncoming();
+    MarkBankSaved();
     SelectEffect(0);
     return 0;
 }
@@ -230,6 +231,7 @@ int SaveBankFile(const char* name, char* note) {
     }
     if (existed && ownBackup && !FileDelete(backup)) Note(note, kOldFileIn, backup, kIsKept);
     SettleSavedBank();
+    MarkBankSaved();
     return 0;
 }
 

@@ -78,6 +78,7 @@ int HitEffectBox() {
 
 int MainLoop() {
     Bank.effectCount = 0;
+    MarkBankSaved();  // a new bank until a file is loaded
     if (LoadNamedBank() != 0) {
         WaitForKey();
         return 0;

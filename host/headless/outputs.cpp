@@ -46,12 +46,13 @@ std::string TextRow(const TextMemory& t, int row) {
     return text.erase(text.find_last_not_of(' ') + 1);
 }
 
-// The bank's state, then what a run's checks read besides: the rows of the
-// text screen (converted to UTF-8), the pointer's hide level and the polls
+// The bank's state and whether it has unsaved changes, then what a run's
+// checks read besides: the rows of the text screen (converted to UTF-8), the pointer's hide level and the polls
 // that found it hidden, and the kit's calls that a fault (--fail) can strike.
 std::string StateJson(const EffectBank& bank) {
     std::string out = BankStateJson(bank);
     out.pop_back();  // its closing brace
+    out += std::string(", \"unsaved\": ") + (BankUnsaved() ? "true" : "false");
     out += ", \"textScreen\": [";
     for (int r = 0; r < TextMemory::kRows; ++r) {
         if (r) out += ", ";

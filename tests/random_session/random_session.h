@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -229,7 +230,8 @@ private:
 // ---- The state's JSON -----------------------------------------------------------
 
 struct Json {
-    enum Kind { Null, Number, String, Array, Object } kind = Null;
+    enum Kind { Null, Bool, Number, String, Array, Object } kind = Null;
+    bool truth = false;
     double number = 0;
     std::string text;
     std::vector<Json> items;
@@ -292,6 +294,13 @@ private:
                 if (i_ < s_.size() && s_[i_] == ',') { ++i_; continue; }
                 return i_ < s_.size() && s_[i_++] == '}';
             }
+        }
+        for (const char* word : {"true", "false", "null"}) {
+            if (s_.compare(i_, std::strlen(word), word) != 0) continue;
+            i_ += std::strlen(word);
+            v.kind = word[0] == 'n' ? Json::Null : Json::Bool;
+            v.truth = word[0] == 't';
+            return true;
         }
         size_t start = i_;
         while (i_ < s_.size() && (s_[i_] == '-' || s_[i_] == '.' || (s_[i_] >= '0' && s_[i_] <= '9'))) ++i_;

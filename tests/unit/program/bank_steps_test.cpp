@@ -168,3 +168,30 @@ TEST_F(BankStepsTest, TheLongestEffectMovesWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// Unsaved changes are the slots' values against the file's, so a change
+// taken back is no change, and the words behind an effect's 0 do not count.
+TEST_F(BankStepsTest, UnsavedFollowsTheValuesAgainstTheFile) {
+    Fill(Bank.slots[2], {100, 200}, 0x1111);
+    MarkBankSaved();
+    EXPECT_FALSE(BankUnsaved());
+    SelectEffect(2);
+    Bank.editBuffer[1] = 300;
+    EXPECT_FALSE(BankUnsaved()) << "the edit buffer alone is no change to the bank";
+    CommitEdit();
+    EXPECT_TRUE(BankUnsaved());
+    SwapUndo();
+    EXPECT_FALSE(BankUnsaved()) << "the change taken back";
+    Bank.slots[2][5] = 0x2222;
+    EXPECT_FALSE(BankUnsaved()) << "a word behind the ending 0";
+    Bank.slots[31][0] = 40;
+    EXPECT_TRUE(BankUnsaved()) << "an effect where there was none";
+    MarkBankSaved();
+    EXPECT_FALSE(BankUnsaved());
+    ClearEffects();
+    EXPECT_TRUE(BankUnsaved());
+}
+
+}  // namespace
