@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -216,7 +217,7 @@ protected:
         int ready[2];
         ASSERT_EQ(pipe(ready), 0);
         xvfb_ = std::make_unique<Child>();
-        xvfb_->Start({FindTool("Xvfb"), "-displayfd", "3", "-screen", "0", "2600x1400x24", "-fbdir",
+        xvfb_->Start({FindTool("Xvfb"), "-displayfd", "3", "-screen", "0", screen_ + "x24", "-fbdir",
                       (dir_ / "fb").string(), "-nolisten", "tcp", "-noreset"},
                      dir_, {}, dir_ / "xvfb.log", ready[1]);
         close(ready[1]);
@@ -252,7 +253,9 @@ protected:
                    const std::vector<std::string>& moreEnv = {}) {
         std::vector<std::string> argv{kBuild + "/jube"};
         argv.insert(argv.end(), args.begin(), args.end());
-        std::vector<std::string> env{"DISPLAY=" + display_, "SDL_AUDIODRIVER=" + audio, "WAYLAND_DISPLAY"};
+        // The user's settings are never read or written: the test's own folder.
+        std::vector<std::string> env{"DISPLAY=" + display_, "SDL_AUDIODRIVER=" + audio, "WAYLAND_DISPLAY",
+                                     "XDG_CONFIG_HOME=" + (dir_ / "config").string()};
         env.insert(env.end(), moreEnv.begin(), moreEnv.end());
         jube_ = std::make_unique<Child>();
         jube_->Start(argv, dir_, env, dir_ / "jube.log");
@@ -353,8 +356,20 @@ protected:
         return jube_->Wait(10s);
     }
 
+    // The window's title once it is `want`; the last one seen otherwise.
+    std::string WaitForTitle(const Geometry& g, const std::string& want) {
+        std::string title;
+        for (int i = 0; i < 100; ++i, std::this_thread::sleep_for(50ms)) {
+            title = Xdo("getwindowname " + std::to_string(g.id));
+            if (!title.empty() && title.back() == '\n') title.pop_back();
+            if (title == want) break;
+        }
+        return title;
+    }
+
     fs::path dir_;
     std::string display_;
+    std::string screen_ = "2600x1400";  // the X server's screen
     std::unique_ptr<Child> jube_, xvfb_;
 };
 
@@ -785,6 +800,268 @@ TEST_F(WindowTest, TonesReachARealSoundServerAtTheirPitchAndInTime) {
         }
     }
 #endif
+}
+
+
+// The voluntary context switches of jube's audio thread (SDL names it
+// "SDLAudioP" and the device's number); -1 when there is none.
+long AudioThreadSwitches(pid_t pid) {
+    std::error_code ec;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        if (ReadFile(task.path() / "comm").rfind("SDLAudioP", 0) != 0) continue;
+        for (const std::string& l : Lines(ReadFile(task.path() / "status")))
+            if (l.rfind("voluntary_ctxt_switches:", 0) == 0) return std::atol(l.c_str() + l.find(':') + 1);
+    }
+    return -1;
+}
+
+// After a long silence the audio device rests: its thread sleeps, and the
+// stream gets nothing. The first tone after it, from a key that plays the
+// current effect, still reaches the sound server's monitor at its pitch and
+// within the bound of a tone on a running stream (as above).
+TEST_F(WindowTest, TheFirstToneAfterALongSilenceArrivesInTime) {
+#ifndef JUBE_HAVE_X11
+    GTEST_SKIP() << "built without Xlib to send the keys";
+#else
+    sound::Server server;
+    std::string why;
+    if (!server.Start(dir_, why)) GTEST_SKIP() << "no sound server could start here: " << why;
+    std::string bank = ";\r\n; tone\r\n;\r\n;\r\n;\r\n;\r\n; No.1\r\n;\r\n";
+    for (int i = 0; i < 255; ++i) bank += "1000\r\n";
+    bank += "0\r\n";
+    std::ofstream(dir_ / "TONE.JUB", std::ios::binary) << bank;
+    sound::Recording recording;
+    ASSERT_TRUE(recording.Start(server, dir_ / "parec.log")) << ReadFile(dir_ / "parec.log");
+    StartJube({"TONE.JUB"}, "pulseaudio", {"PULSE_SERVER=" + server.Address()});
+    Geometry g = FindWindow();
+    ASSERT_NE(g.id, 0u) << WhyNoWindow();
+    long stream = -1;
+    for (int i = 0; i < 100 && stream < 0; ++i, std::this_thread::sleep_for(50ms))
+        stream = server.LatencyUs("sink-inputs", "Buffer Latency");
+    ASSERT_GE(stream, 0) << "jube's sound did not reach the server: " << ReadFile(dir_ / "jube.log");
+    // Silent half a second, the device rests: its thread no longer wakes.
+    long switches = AudioThreadSwitches(jube_->pid()), last = -2;
+    for (int i = 0; i < 50 && switches != last; ++i) {
+        last = switches;
+        std::this_thread::sleep_for(200ms);
+        switches = AudioThreadSwitches(jube_->pid());
+    }
+    ASSERT_GE(switches, 0) << "no audio thread";
+    std::this_thread::sleep_for(3s);
+    EXPECT_EQ(AudioThreadSwitches(jube_->pid()), switches) << "the audio thread woke in the silence";
+
+    KeySender sender(display_, g.id);
+    ASSERT_TRUE(sender.ok());
+    const long sink = server.LatencyUs("sink-inputs", "Sink Latency");
+    const long record = server.LatencyUs("source-outputs", "Buffer Latency") +
+                        server.LatencyUs("source-outputs", "Source Latency");
+    size_t from = recording.Samples();
+    auto sent = sound::Clock::now();
+    sender.Send("space");
+    auto done = sound::Clock::now();
+    std::this_thread::sleep_for(1500ms);
+    recording.Finish();
+    Xdo("key Escape");
+    Xdo("key y");
+    EXPECT_EQ(jube_->Wait(10s), 0) << ReadFile(dir_ / "jube.log");
+
+    using ms = std::chrono::duration<double, std::milli>;
+    const std::vector<int16_t>& s = recording.samples();
+    size_t onset = sound::Onset(s, from);
+    ASSERT_NE(onset, std::string::npos) << "no tone arrived";
+    sound::Pitch pitch = sound::MeasurePitch(s, onset, onset + size_t(1.2 * sound::kRate));
+    double delay = ms(recording.ArrivalOf(onset) - sent).count();
+    double bound = 5.34 + 8.0 + double(stream + sink + record) / 1000 + 5.0 + ms(done - sent).count();
+    std::printf("after %.1f s of silence: %.2f Hz over %.2f s, %d dropouts; key to the monitor %.1f ms (bound %.1f)\n",
+                3.0, pitch.hz, pitch.seconds, pitch.dropouts, delay, bound);
+    EXPECT_NEAR(pitch.hz, 1000, 10);
+    EXPECT_GT(pitch.seconds, 0.2) << "too little of the tone without a dropout";
+    EXPECT_GT(delay, 0);
+    EXPECT_LE(delay, bound);
+#endif
+}
+
+// ---- The window on common screens ------------------------------------------
+
+struct FitCase {
+    const char* name;
+    int w, h;   // the X server's screen
+    int scale;  // the largest whole scale whose window fits it
+};
+
+void PrintTo(const FitCase& c, std::ostream* os) { *os << c.name; }
+
+class WindowFitTest : public WindowTest, public ::testing::WithParamInterface<FitCase> {
+protected:
+    WindowFitTest() { screen_ = std::to_string(GetParam().w) + "x" + std::to_string(GetParam().h); }
+};
+
+// Without --scale the window opens whole on the screen at the largest whole
+// scale that fits it; --scale 9 is reduced to that scale, and one line on
+// standard error says so.
+TEST_P(WindowFitTest, OpensWholeAtTheLargestScaleThatFits) {
+    const FitCase& c = GetParam();
+    for (const std::vector<std::string>& args : {std::vector<std::string>{}, std::vector<std::string>{"--scale", "9"}}) {
+        StartJube(args);
+        Geometry g = FindWindow();
+        ASSERT_NE(g.id, 0u) << WhyNoWindow();
+        for (int i = 0; i < 100 && (g.w != 640 * c.scale || g.h != 400 * c.scale); ++i, std::this_thread::sleep_for(50ms))
+            Measure(g);
+        std::string at = std::to_string(g.w) + "x" + std::to_string(g.h) + " at " + std::to_string(g.x) + "," +
+                         std::to_string(g.y) + (args.empty() ? "" : " with --scale 9");
+        EXPECT_EQ(g.w, 640 * c.scale) << at;
+        EXPECT_EQ(g.h, 400 * c.scale) << at;
+        EXPECT_TRUE(g.x >= 0 && g.y >= 0 && g.x + g.w <= c.w && g.y + g.h <= c.h) << at;
+        EXPECT_EQ(EndWithEscape(), 0) << ReadFile(dir_ / "jube.log");
+        std::vector<std::string> said;
+        for (const std::string& l : Lines(ReadFile(dir_ / "jube.log")))
+            if (l.rfind("jube: ", 0) == 0) said.push_back(l);
+        if (args.empty()) {
+            EXPECT_TRUE(said.empty()) << said.front();
+        } else {
+            ASSERT_EQ(said.size(), 1u) << ReadFile(dir_ / "jube.log");
+            EXPECT_NE(said[0].find("--scale 9 does not fit"), std::string::npos) << said[0];
+            EXPECT_NE(said[0].find("at scale " + std::to_string(c.scale)), std::string::npos) << said[0];
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, WindowFitTest,
+                         ::testing::Values(FitCase{"Screen1024x768", 1024, 768, 1},
+                                           FitCase{"Screen1366x768", 1366, 768, 1},
+                                           FitCase{"Screen1920x1080", 1920, 1080, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The title marks the bank's name while it has unsaved changes: not at the
+// start, after a stroke, and no longer once the bank is saved.
+TEST_F(WindowTest, TitleMarksTheBankWhileItHasUnsavedChanges) {
+    fs::copy_file(fs::path(JUBE_SOURCE_DIR) / "examples" / "demo.JUB", dir_ / "demo.JUB");
+    StartJube({"--scale", "1", "demo.JUB"});
+    Geometry g = FindWindow();
+    ASSERT_NE(g.id, 0u) << WhyNoWindow();
+    std::string id = std::to_string(g.id);
+    Xdo("windowmove --sync " + id + " 0 0");
+    Measure(g);
+    auto click = [&](int x, int y) {
+        Xdo("mousemove --window " + id + " " + std::to_string(x) + " " + std::to_string(y));
+        std::this_thread::sleep_for(150ms);
+        Xdo("click 1");
+        std::this_thread::sleep_for(250ms);
+    };
+    EXPECT_EQ(WaitForTitle(g, "jube - demo.JUB"), "jube - demo.JUB");
+    click(200, 100);  // a stroke in the graph
+    click(250, 120);
+    EXPECT_EQ(WaitForTitle(g, "jube - demo.JUB*"), "jube - demo.JUB*");
+    click(40, 224);  // the save button, then the dialog's first row
+    click(90, 260);
+    EXPECT_EQ(WaitForTitle(g, "jube - demo.JUB"), "jube - demo.JUB");
+    EXPECT_TRUE(fs::exists(dir_ / "demo.BAK")) << "the bank was not saved";
+    EXPECT_EQ(EndWithEscape(), 0) << ReadFile(dir_ / "jube.log");
+}
+
+// ---- The volume ---------------------------------------------------------------
+
+// The samples of a 16-bit mono WAV file (its "data" chunk).
+std::vector<int16_t> WavSamples(const fs::path& path) {
+    std::string d = ReadFile(path);
+    std::vector<int16_t> s;
+    for (size_t at = 12; at + 8 <= d.size();) {
+        uint32_t size = uint32_t(uint8_t(d[at + 4])) | uint32_t(uint8_t(d[at + 5])) << 8 |
+                        uint32_t(uint8_t(d[at + 6])) << 16 | uint32_t(uint8_t(d[at + 7])) << 24;
+        if (d.compare(at, 4, "data") == 0) {
+            s.resize(std::min<size_t>(size, d.size() - at - 8) / 2);
+            std::memcpy(s.data(), d.data() + at + 8, s.size() * 2);
+            break;
+        }
+        at += 8 + size + (size & 1);
+    }
+    return s;
+}
+
+// The root mean square of a tone's samples, its first and last 10 ms left out.
+double ToneLevel(const std::vector<int16_t>& s) {
+    size_t first = s.size(), last = 0;
+    for (size_t i = 0; i < s.size(); ++i)
+        if (std::abs(s[i]) > 500) first = std::min(first, i), last = i;
+    if (first + 960 >= last) return 0;
+    double sum = 0;
+    for (size_t i = first + 480; i < last - 480; ++i) sum += double(s[i]) * s[i];
+    return std::sqrt(sum / double(last - 960 - first));
+}
+
+// Ctrl+- and Ctrl+= change the volume a step without reaching the editor
+// (the record holds only CTRL pressed and let go), the title shows the level
+// for a while, and the level is kept in the settings file: the next run
+// plays at it, its tone at half the level of the headless host's WAV file.
+TEST_F(WindowTest, VolumeKeysSetTheLevelThatTheNextRunPlaysAt) {
+    std::string bank = ";\r\n;\r\n;\r\n;\r\n;\r\n1000\r\n0\r\n";
+    for (int i = 0; i < 40; ++i) bank += "1100\r\n";
+    bank += "0\r\n";
+    std::ofstream(dir_ / "TWO.JUB", std::ios::binary) << bank;
+    StartJube({"--scale", "1", "--record", "session.txt", "TWO.JUB"}, "none");
+    Geometry g = FindWindow();
+    ASSERT_NE(g.id, 0u) << WhyNoWindow();
+    EXPECT_EQ(WaitForTitle(g, "jube - TWO.JUB"), "jube - TWO.JUB");
+    for (const char* k : {"ctrl+minus", "ctrl+minus", "ctrl+minus", "ctrl+minus", "ctrl+minus", "ctrl+minus", "ctrl+equal"})
+        Xdo(std::string("key ") + k);
+    EXPECT_EQ(WaitForTitle(g, "jube - TWO.JUB - volume 50%"), "jube - TWO.JUB - volume 50%");
+    EXPECT_EQ(EndWithEscape(), 0) << ReadFile(dir_ / "jube.log");
+    std::string kept = ReadFile(dir_ / "config" / "jube" / "settings");
+    EXPECT_NE(kept.find("\nvolume=50\n"), std::string::npos) << kept;
+    std::vector<std::string> input, want;
+    for (const std::string& l : Lines(ReadFile(dir_ / "session.txt")))
+        if (l.rfind("wait ", 0) != 0 && l.rfind("#", 0) != 0 && l.rfind("move ", 0) != 0) input.push_back(l);
+    for (int i = 0; i < 7; ++i) want.insert(want.end(), {"hold ctrl", "release ctrl"});
+    want.insert(want.end(), {"key ESC", "key y"});
+    EXPECT_EQ(input, want);
+
+    StartJube({"--scale", "1", "TWO.JUB"}, "disk");
+    g = FindWindow();
+    ASSERT_NE(g.id, 0u) << WhyNoWindow();
+    std::this_thread::sleep_for(300ms);
+    Xdo("key 2");
+    std::this_thread::sleep_for(800ms);
+    EXPECT_EQ(EndWithEscape(), 0) << ReadFile(dir_ / "jube.log");
+    std::string raw = ReadFile(dir_ / "sdlaudio.raw");
+    std::vector<int16_t> window(raw.size() / 2);
+    std::memcpy(window.data(), raw.data(), window.size() * 2);
+
+    std::ofstream(dir_ / "play.txt") << "key 2\nwait 30\nkey ESC\nwait 5\nkey y\n";
+    Child h;
+    h.Start({kBuild + "/jube-headless", "--script", "play.txt", "--wav", "full.wav", "TWO.JUB"}, dir_, {},
+            dir_ / "headless.log");
+    ASSERT_EQ(h.Wait(60s), 0) << ReadFile(dir_ / "headless.log");
+    double full = ToneLevel(WavSamples(dir_ / "full.wav"));
+    ASSERT_GT(full, 1000);
+    EXPECT_NEAR(ToneLevel(window) / full, 0.5, 0.02);
+}
+
+// A settings file that is damaged, or that cannot be read, is passed over
+// with one line on standard error; the editor starts as ever.
+TEST_F(WindowTest, ADamagedOrUnreadableSettingsFileIsIgnoredWithOneLine) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"damaged", "volume=loud\n"},
+        {"unreadable", nullptr},  // a folder where the file should be
+    };
+    for (const auto& [name, text] : cases) {
+        fs::remove_all(dir_ / "config");
+        fs::create_directories(dir_ / "config" / "jube");
+        if (text) std::ofstream(dir_ / "config" / "jube" / "settings") << text;
+        else fs::create_directories(dir_ / "config" / "jube" / "settings");
+        StartJube({"--scale", "1"});
+        Geometry g = FindWindow();
+        ASSERT_NE(g.id, 0u) << name << ": " << WhyNoWindow();
+        EXPECT_EQ(EndWithEscape(), 0) << name << ": " << ReadFile(dir_ / "jube.log");
+        std::vector<std::string> said;
+        for (const std::string& l : Lines(ReadFile(dir_ / "jube.log")))
+            if (l.rfind("jube: ", 0) == 0) said.push_back(l);
+        ASSERT_EQ(said.size(), 1u) << name << ": " << ReadFile(dir_ / "jube.log");
+        EXPECT_NE(said[0].find("settings file"), std::string::npos) << said[0];
+        EXPECT_NE(said[0].find("it is ignored"), std::string::npos) << said[0];
+        if (text) {
+            EXPECT_EQ(ReadFile(dir_ / "config" / "jube" / "settings"), text) << "the damaged file was changed";
+        }
+    }
 }
 
 }  // namespace
