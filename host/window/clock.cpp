@@ -5,7 +5,8 @@
 
 #include "machine.h"
 
-MachineClock::MachineClock() : renderer_(std::make_unique<SpeakerRenderer>(gMachine.clock_hz())) {
+MachineClock::MachineClock(uint64_t restAfter)
+    : renderer_(std::make_unique<SpeakerRenderer>(gMachine.clock_hz())), restAfter_(restAfter) {
     restSince_ = Clock::now();
     restTick_ = gMachine.now.load();
 }
@@ -45,11 +46,11 @@ void MachineClock::Render(int16_t* out, int count) {
     r.render(out, size_t(count));
     if (onBuffer) onBuffer(out, count, first);
 
-    // Half a second of silence, with no input meanwhile, and the device rests.
+    // Silence long enough, with no input meanwhile, and the device rests.
     uint32_t inputs = inputs_.load();
     quiet_ = r.quiet() && inputs == inputsSeen_ ? quiet_ + uint64_t(count) : 0;
     inputsSeen_ = inputs;
-    if (quiet_ < kRestAfterSamples) return;
+    if (quiet_ < restAfter_) return;
     std::lock_guard<std::mutex> g(lock_);
     // An input that came since is seen by the next buffer.
     if (inputs_.load() == inputsSeen_) StartResting();

@@ -33,7 +33,8 @@ constexpr int kAudioBufferFrames = 256;
 
 class MachineClock {
 public:
-    MachineClock();
+    // The device rests after `restAfter` silent samples in a row.
+    explicit MachineClock(uint64_t restAfter = kRestAfterSamples);
     ~MachineClock();
     // True with sound; false when no device could be opened (the reason in
     // `error`): the editor's thread then runs the timer alone.
@@ -57,7 +58,7 @@ public:
     // the samples and the number of samples made before them (measurements).
     std::function<void(const int16_t* samples, int count, uint64_t first)> onBuffer;
 
-    // Silent samples in a row after which the device rests.
+    // Half a second of silence, and the device rests.
     static constexpr uint64_t kRestAfterSamples = kAudioRate / 2;
 
 private:
@@ -84,6 +85,7 @@ private:
     std::vector<Speaker::Change> waiting_;  // taken while resting, from the first that sounds
     std::atomic<uint32_t> inputs_{0};       // Wake() calls
 
+    const uint64_t restAfter_;
     // The audio thread's own.
     uint64_t quiet_ = 0;        // silent samples rendered in a row
     uint32_t inputsSeen_ = 0;
