@@ -76,3 +76,16 @@ void ComposeScreenRows(Machine& m, int y0, int y1, uint8_t* rgb) {
             ComposeCell(m.tvram.code[row][col], m.tvram.attr[row][col], col, row, from, to, rgb);
     }
 }
+
+void ComposeChangedRows(Machine& m, const uint8_t* rows, uint8_t* rgb) {
+    for (int y = 0; y < kScreenH;) {
+        if (!rows[y]) {
+            ++y;
+            continue;
+        }
+        int end = y;
+        while (end < kScreenH && rows[end]) ++end;
+        ComposeScreenRows(m, y, end, rgb);
+        y = end;
+    }
+}

@@ -112,9 +112,9 @@ void MachineClock::Stop() {
     wake_.notify_all();
     if (device) SDL_CloseAudioDevice(device);
     std::lock_guard<std::mutex> g(lock_);
+    if (!resting_) StartResting();
     device_ = 0;
     frames_ = 0;
-    resting_ = true;
 }
 
 void MachineClock::RunWhileResting() {

@@ -15,7 +15,9 @@ const char kUsage[] =
     "  --clock 10|8    the timer clock (default 10: 2.4576 MHz)\n"
     "  --record FILE   write the session's input as a script for jube-headless\n"
     "  --volume N      the sound's level for this run, 0-100 (default: as last set\n"
-    "                  with Ctrl+- and Ctrl+=, which keep it in the settings file)\n";
+    "                  with Ctrl+- and Ctrl+=, which keep it in the settings file)\n"
+    "In the window, Ctrl+- and Ctrl+= turn the volume down and up by 10 and keep it in\n"
+    "$XDG_CONFIG_HOME/jube/settings (~/.config/jube/settings).\n";
 
 std::string TakeOption(const std::string& name, const std::string& value, WindowOptions& o) {
     if (name == "--scale") {

@@ -140,13 +140,7 @@ void WindowHost::Present() {
     UpdateTitle();
     if (watch_.Changed(rows_)) {
         // Only the rows that may have changed are composed again.
-        for (int y = 0; y < kScreenH;) {
-            if (!rows_[y]) { ++y; continue; }
-            int end = y;
-            while (end < kScreenH && rows_[end]) ++end;
-            ComposeScreenRows(gMachine, y, end, rgb_.data());
-            y = end;
-        }
+        ComposeChangedRows(gMachine, rows_, rgb_.data());
         window_.Present(rgb_.data(), rows_);
         calledVideo_ = true;
     } else if (refresh_) {

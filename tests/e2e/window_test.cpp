@@ -356,6 +356,46 @@ protected:
         return jube_->Wait(10s);
     }
 
+    // TWO.JUB: effect 1 a single value of 1000 Hz, effect 2 forty values of
+    // 1100 Hz (about 200 ms).
+    void WriteTwoEffects() {
+        std::string bank = ";\r\n;\r\n;\r\n;\r\n;\r\n1000\r\n0\r\n";
+        for (int i = 0; i < 40; ++i) bank += "1100\r\n";
+        bank += "0\r\n";
+        std::ofstream(dir_ / "TWO.JUB", std::ios::binary) << bank;
+    }
+    // A bank of one effect a tone, each 255 values (1.275 s) of it.
+    void WriteToneBank(const std::string& name, const std::vector<int>& tones) {
+        std::string bank = ";\r\n; tones\r\n;\r\n;\r\n;\r\n";
+        for (size_t e = 0; e < tones.size(); ++e) {
+            bank += ";\r\n; No." + std::to_string(e + 1) + "\r\n;\r\n";
+            for (int i = 0; i < 255; ++i) bank += std::to_string(tones[e]) + "\r\n";
+            bank += "0\r\n\r\n";
+        }
+        std::ofstream(dir_ / name, std::ios::binary) << bank;
+    }
+    // jube on `bank` with its sound through `server`, its window in `g`; the
+    // buffer latency of its stream in µs once its sound reaches the server,
+    // -1 if it does not.
+    long StartThroughServer(const sound::Server& server, const std::string& bank, Geometry& g) {
+        StartJube({bank}, "pulseaudio", {"PULSE_SERVER=" + server.Address()});
+        g = FindWindow();
+        long stream = -1;
+        for (int i = 0; g.id && i < 100 && stream < 0; ++i, std::this_thread::sleep_for(50ms))
+            stream = server.LatencyUs("sink-inputs", "Buffer Latency");
+        return stream;
+    }
+    // What a tone may take from its key to the server's monitor: the host's
+    // own (one 256-frame buffer and the player's 8 ticks), the server's for
+    // jube's stream and for the recording (and its 5 ms pieces), and the time
+    // the key took to send.
+    static double ToneBound(const sound::Server& server, long stream, double sendingMs) {
+        const long sink = server.LatencyUs("sink-inputs", "Sink Latency");
+        const long record = server.LatencyUs("source-outputs", "Buffer Latency") +
+                            server.LatencyUs("source-outputs", "Source Latency");
+        return 5.34 + 8.0 + double(stream + sink + record) / 1000 + 5.0 + sendingMs;
+    }
+
     // The window's title once it is `want`; the last one seen otherwise.
     std::string WaitForTitle(const Geometry& g, const std::string& want) {
         std::string title;
@@ -510,7 +550,7 @@ TEST_F(WindowTest, CursorHidesOverThePictureOnlyAsTheWindowChangesSize) {
 // Input typed into the window is recorded as the script commands the key
 // mapping gives; the headless host replays the record to the same screen.
 TEST_F(WindowTest, RecordReplaysInTheHeadlessHostToTheSameScreen) {
-    StartJube({"--record", "session.txt"});
+    StartJube({"--scale", "2", "--record", "session.txt"});
     Geometry g = FindWindow();
     ASSERT_NE(g.id, 0u) << WhyNoWindow();
     std::string id = std::to_string(g.id);
@@ -650,10 +690,7 @@ TEST_F(WindowTest, ClosingTheWindowAsksAndClosingAgainAnswers) {
 // clicks in the graph draw a stroke into it. The recorded session replayed
 // in the headless host gives the same picture and the stroke's exact values.
 TEST_F(WindowTest, AKeyPlaysAnEffectAndAStrokeChangesItAsTheHeadlessHostDoes) {
-    std::string bank = ";\r\n;\r\n;\r\n;\r\n;\r\n1000\r\n0\r\n";
-    for (int i = 0; i < 40; ++i) bank += "1100\r\n";
-    bank += "0\r\n";
-    std::ofstream(dir_ / "TWO.JUB", std::ios::binary) << bank;
+    WriteTwoEffects();
     StartJube({"--scale", "1", "--record", "session.txt", "TWO.JUB"}, "disk");
     Geometry g = FindWindow();
     ASSERT_NE(g.id, 0u) << WhyNoWindow();
@@ -738,22 +775,13 @@ TEST_F(WindowTest, TonesReachARealSoundServerAtTheirPitchAndInTime) {
     sound::Server server;
     std::string why;
     if (!server.Start(dir_, why)) GTEST_SKIP() << "no sound server could start here: " << why;
-    std::string bank = ";\r\n; tones\r\n;\r\n;\r\n;\r\n";
     const int tones[] = {1000, 1500};
-    for (int e = 0; e < 2; ++e) {
-        bank += ";\r\n; No." + std::to_string(e + 1) + "\r\n;\r\n";
-        for (int i = 0; i < 255; ++i) bank += std::to_string(tones[e]) + "\r\n";  // 1.275 s
-        bank += "0\r\n\r\n";
-    }
-    std::ofstream(dir_ / "TONES.JUB", std::ios::binary) << bank;
+    WriteToneBank("TONES.JUB", {tones[0], tones[1]});
     sound::Recording recording;
     ASSERT_TRUE(recording.Start(server, dir_ / "parec.log")) << ReadFile(dir_ / "parec.log");
-    StartJube({"TONES.JUB"}, "pulseaudio", {"PULSE_SERVER=" + server.Address()});
-    Geometry g = FindWindow();
+    Geometry g;
+    const long stream = StartThroughServer(server, "TONES.JUB", g);
     ASSERT_NE(g.id, 0u) << WhyNoWindow();
-    long stream = -1;
-    for (int i = 0; i < 100 && stream < 0; ++i, std::this_thread::sleep_for(50ms))
-        stream = server.LatencyUs("sink-inputs", "Buffer Latency");
     ASSERT_GE(stream, 0) << "jube's sound did not reach the server: " << ReadFile(dir_ / "jube.log");
     std::this_thread::sleep_for(500ms);  // the title and the first screen are up
     KeySender sender(display_, g.id);
@@ -826,18 +854,12 @@ TEST_F(WindowTest, TheFirstToneAfterALongSilenceArrivesInTime) {
     sound::Server server;
     std::string why;
     if (!server.Start(dir_, why)) GTEST_SKIP() << "no sound server could start here: " << why;
-    std::string bank = ";\r\n; tone\r\n;\r\n;\r\n;\r\n;\r\n; No.1\r\n;\r\n";
-    for (int i = 0; i < 255; ++i) bank += "1000\r\n";
-    bank += "0\r\n";
-    std::ofstream(dir_ / "TONE.JUB", std::ios::binary) << bank;
+    WriteToneBank("TONE.JUB", {1000});
     sound::Recording recording;
     ASSERT_TRUE(recording.Start(server, dir_ / "parec.log")) << ReadFile(dir_ / "parec.log");
-    StartJube({"TONE.JUB"}, "pulseaudio", {"PULSE_SERVER=" + server.Address()});
-    Geometry g = FindWindow();
+    Geometry g;
+    const long stream = StartThroughServer(server, "TONE.JUB", g);
     ASSERT_NE(g.id, 0u) << WhyNoWindow();
-    long stream = -1;
-    for (int i = 0; i < 100 && stream < 0; ++i, std::this_thread::sleep_for(50ms))
-        stream = server.LatencyUs("sink-inputs", "Buffer Latency");
     ASSERT_GE(stream, 0) << "jube's sound did not reach the server: " << ReadFile(dir_ / "jube.log");
     // Silent half a second, the device rests: its thread no longer wakes.
     long switches = AudioThreadSwitches(jube_->pid()), last = -2;
@@ -852,9 +874,6 @@ TEST_F(WindowTest, TheFirstToneAfterALongSilenceArrivesInTime) {
 
     KeySender sender(display_, g.id);
     ASSERT_TRUE(sender.ok());
-    const long sink = server.LatencyUs("sink-inputs", "Sink Latency");
-    const long record = server.LatencyUs("source-outputs", "Buffer Latency") +
-                        server.LatencyUs("source-outputs", "Source Latency");
     size_t from = recording.Samples();
     auto sent = sound::Clock::now();
     sender.Send("space");
@@ -871,7 +890,7 @@ TEST_F(WindowTest, TheFirstToneAfterALongSilenceArrivesInTime) {
     ASSERT_NE(onset, std::string::npos) << "no tone arrived";
     sound::Pitch pitch = sound::MeasurePitch(s, onset, onset + size_t(1.2 * sound::kRate));
     double delay = ms(recording.ArrivalOf(onset) - sent).count();
-    double bound = 5.34 + 8.0 + double(stream + sink + record) / 1000 + 5.0 + ms(done - sent).count();
+    double bound = ToneBound(server, stream, ms(done - sent).count());
     std::printf("after %.1f s of silence: %.2f Hz over %.2f s, %d dropouts; key to the monitor %.1f ms (bound %.1f)\n",
                 3.0, pitch.hz, pitch.seconds, pitch.dropouts, delay, bound);
     EXPECT_NEAR(pitch.hz, 1000, 10);
@@ -994,10 +1013,7 @@ double ToneLevel(const std::vector<int16_t>& s) {
 // for a while, and the level is kept in the settings file: the next run
 // plays at it, its tone at half the level of the headless host's WAV file.
 TEST_F(WindowTest, VolumeKeysSetTheLevelThatTheNextRunPlaysAt) {
-    std::string bank = ";\r\n;\r\n;\r\n;\r\n;\r\n1000\r\n0\r\n";
-    for (int i = 0; i < 40; ++i) bank += "1100\r\n";
-    bank += "0\r\n";
-    std::ofstream(dir_ / "TWO.JUB", std::ios::binary) << bank;
+    WriteTwoEffects();
     StartJube({"--scale", "1", "--record", "session.txt", "TWO.JUB"}, "none");
     Geometry g = FindWindow();
     ASSERT_NE(g.id, 0u) << WhyNoWindow();
