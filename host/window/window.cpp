@@ -25,10 +25,13 @@ Window::~Window() {
 }
 
 bool Window::Open(int scale, std::string& error, std::string* note) {
-    // The surface in the display's own memory: SDL would otherwise draw it
-    // through a GL texture, which on a machine without a graphics card is
-    // the processor again, through a software GL and its threads.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // On X the surface lies in memory shared with the server: SDL would
+    // otherwise draw it through a GL texture, which on a machine without a
+    // graphics card is the processor again, through a software GL and its
+    // threads. Other video drivers (Wayland) have no such surface, and keep
+    // SDL's texture.
+    if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::strcmp(driver, "x11") == 0)
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_Rect area{0, 0, 0, 0};
     const bool known = SDL_GetDisplayUsableBounds(0, &area) == 0 || SDL_GetDisplayBounds(0, &area) == 0;
     int fits = known ? ScaleFitting(area.w, area.h) : std::max(scale, 2);

@@ -151,16 +151,18 @@ void WindowHost::Present() {
 }
 
 // "jube - NAME", a "*" after the name while the bank has unsaved changes,
-// and the volume for a while after it was changed.
+// and the volume for a while after it was changed. Converted from Shift-JIS
+// only when one of them changed.
 void WindowHost::UpdateTitle() {
     const char* name = Bank.BankFileName;
-    size_t n = strnlen(name, sizeof Bank.BankFileName);
-    std::string sjis(name, n);
-    std::string title = sjis.empty() ? "jube" : "jube - " + SjisToUtf8(sjis) + (BankUnsaved() ? "*" : "");
+    std::string sjis(name, strnlen(name, sizeof Bank.BankFileName));
     if (volumeShown_ >= 0 && Clock::now() >= volumeUntil_) volumeShown_ = -1;
-    if (volumeShown_ >= 0) title += " - volume " + std::to_string(volumeShown_) + "%";
-    if (title == title_) return;
-    title_ = title;
+    const bool unsaved = !sjis.empty() && BankUnsaved();
+    std::string shown = sjis + (unsaved ? "*" : "") + '\0' + std::to_string(volumeShown_);
+    if (shown == title_) return;
+    title_ = shown;
     calledVideo_ = true;
+    std::string title = sjis.empty() ? "jube" : "jube - " + SjisToUtf8(sjis) + (unsaved ? "*" : "");
+    if (volumeShown_ >= 0) title += " - volume " + std::to_string(volumeShown_) + "%";
     window_.SetTitle(title);
 }

@@ -70,7 +70,7 @@ private:
     ScreenWatch watch_;
     std::vector<uint8_t> rgb_;
     uint8_t rows_[kScreenH];   // the rows of the picture that may have changed
-    std::string title_ = "\x01";
+    std::string title_ = "\x01";      // what the title was made of
     int volumeShown_ = -1;             // the level the title shows, -1 for none
     Clock::time_point volumeUntil_;
 };
