@@ -62,13 +62,24 @@ bool ScreenWatch::Changed(uint8_t* rows) {
         mark(0, kScreenH);
     }
     at += sizeof whole;
-    for (int r = 0; r < TextMemory::kRows; ++r, at += kCodeRow + kAttrRow) {
-        bool code = Differs(at, m.tvram.code[r], kCodeRow);
-        if (Differs(at + kCodeRow, m.tvram.attr[r], kAttrRow) || code) mark(r * kCellLines, kCellLines);
-    }
+    // Each part compared whole first, row by row only where it differs.
+    uint8_t* codes = at;
+    uint8_t* attrs = at + sizeof m.tvram.code;
+    const bool codesDiffer = std::memcmp(codes, m.tvram.code, sizeof m.tvram.code) != 0;
+    const bool attrsDiffer = std::memcmp(attrs, m.tvram.attr, sizeof m.tvram.attr) != 0;
+    if (codesDiffer || attrsDiffer)
+        for (int r = 0; r < TextMemory::kRows; ++r) {
+            bool code = codesDiffer && Differs(codes + r * kCodeRow, m.tvram.code[r], kCodeRow);
+            if ((attrsDiffer && Differs(attrs + r * kAttrRow, m.tvram.attr[r], kAttrRow)) || code)
+                mark(r * kCellLines, kCellLines);
+        }
+    at += kText;
     if (!written) return changed;
-    for (int p = 0; p < 4; ++p)
-        for (int y = 0; y < kScreenH; ++y, at += kLineBytes)
-            if (Differs(at, m.gvram.shown(p) + y * kLineBytes, kLineBytes)) mark(y, 1);
+    for (int p = 0; p < 4; ++p, at += GraphicsMemory::kPlaneSize) {
+        const uint8_t* plane = m.gvram.shown(p);
+        if (std::memcmp(at, plane, GraphicsMemory::kPlaneSize) == 0) continue;
+        for (int y = 0; y < kScreenH; ++y)
+            if (Differs(at + y * kLineBytes, plane + y * kLineBytes, kLineBytes)) mark(y, 1);
+    }
     return changed;
 }

@@ -47,6 +47,7 @@ struct Rig {
     // Written by the audio thread: when the first loud sample of a buffer
     // that began after `armedAt` will sound, counted from its callback.
     std::atomic<int64_t> armedAt{INT64_MAX}, toneAt{0};
+    std::atomic<int> buffers{0};  // rendered so far
     Window window;
     std::unique_ptr<WindowHost> host;
     std::unique_ptr<MachineClock> clock;
@@ -66,7 +67,9 @@ struct Rig {
         if (bgm_init(1024) != 0) std::abort();
         StartAudio();
         host->UseClock(clock.get());
-        for (int i = 0; i < 20; ++i) WaitVsync();  // the first frame is shown, the device has settled
+        // The first frame is shown and the device has settled: a sound
+        // server may take a second to ask for more than the first buffer.
+        for (int i = 0; i < 20 || (buffers.load() < 40 && i < 300); ++i) WaitVsync();
     }
     ~Rig() {
         clock.reset();
@@ -88,6 +91,7 @@ struct Rig {
         std::abort();
     }
     void Listen(const int16_t* s, int n) {
+        buffers.fetch_add(1);
         int64_t start = Ns(Clock::now());
         if (start < armedAt.load() || toneAt.load()) return;
         for (int i = 0; i < n; ++i)

@@ -108,26 +108,36 @@ void Window::DrawSpan(SDL_Surface* s, const SDL_Rect& picture, int y, int x0, in
     const int left = std::max(picture.x + x0 * scale, 0), right = std::min(picture.x + x1 * scale, s->w);
     if (y0 >= y1 || left >= right) return;
     auto* pixels = static_cast<uint8_t*>(s->pixels);
-    uint8_t* line = pixels + size_t(y0) * size_t(s->pitch) + size_t(left) * size_t(bpp);
-    uint8_t* out = line;
-    const bool direct = bpp == 4 && !f->palette;
-    const uint8_t* row = rgb_ + size_t(y) * kScreenW * kBytes;
-    for (int dx = left; dx < right;) {
-        const int sx = (dx - picture.x) / scale;
-        const uint8_t* src = row + size_t(sx) * kBytes;
-        Uint32 px = direct ? Uint32(src[0] >> f->Rloss) << f->Rshift | Uint32(src[1] >> f->Gloss) << f->Gshift |
-                                 Uint32(src[2] >> f->Bloss) << f->Bshift | f->Amask
-                           : SDL_MapRGB(f, src[0], src[1], src[2]);
-        for (const int end = std::min(picture.x + (sx + 1) * scale, right); dx < end; ++dx, out += bpp) {
-            if (bpp == 4) std::memcpy(out, &px, 4);
-            else if (bpp == 2) { Uint16 v = Uint16(px); std::memcpy(out, &v, 2); }
-            else if (bpp == 1) *out = uint8_t(px);
-            else { Uint8 b[4]; std::memcpy(b, &px, 4); std::memcpy(out, b, size_t(bpp)); }
+    uint8_t* line = pixels + size_t(y0) * size_t(s->pitch);
+    const uint8_t* src = rgb_ + (size_t(y) * kScreenW + size_t(x0)) * kBytes;
+    if (bpp == 4 && !f->palette) {
+        // The usual surface: 32-bit pixels, one store each.
+        auto* out = reinterpret_cast<Uint32*>(line);
+        for (int sx = x0; sx < x1; ++sx, src += kBytes) {
+            const Uint32 px = Uint32(src[0] >> f->Rloss) << f->Rshift | Uint32(src[1] >> f->Gloss) << f->Gshift |
+                              Uint32(src[2] >> f->Bloss) << f->Bshift | f->Amask;
+            const int d0 = std::max(picture.x + sx * scale, left), d1 = std::min(picture.x + (sx + 1) * scale, right);
+            for (int d = d0; d < d1; ++d) out[d] = px;
+        }
+    } else {
+        for (int sx = x0; sx < x1; ++sx, src += kBytes) {
+            const Uint32 px = SDL_MapRGB(f, src[0], src[1], src[2]);
+            Uint8 b[4];
+            std::memcpy(b, &px, 4);  // the pixel's bytes as the surface keeps them (little-endian)
+            const int d0 = std::max(picture.x + sx * scale, left), d1 = std::min(picture.x + (sx + 1) * scale, right);
+            for (int d = d0; d < d1; ++d) {
+                if (bpp == 2) {
+                    Uint16 v = Uint16(px);
+                    std::memcpy(line + size_t(d) * 2, &v, 2);
+                } else {
+                    std::memcpy(line + size_t(d) * size_t(bpp), b, size_t(bpp));
+                }
+            }
         }
     }
-    const size_t bytes = size_t(out - line);
+    const size_t offset = size_t(left) * size_t(bpp), bytes = size_t(right - left) * size_t(bpp);
     for (int k = y0 + 1; k < y1; ++k)
-        std::memcpy(pixels + size_t(k) * size_t(s->pitch) + size_t(left) * size_t(bpp), line, bytes);
+        std::memcpy(pixels + size_t(k) * size_t(s->pitch) + offset, line + offset, bytes);
 }
 
 void Window::DrawAll(SDL_Surface* s) {
