@@ -198,11 +198,13 @@ var Module = (function () {
   }
   function button(down, which) { return Module._web_button(down ? 1 : 0, which); }
 
-  // A mouse: its buttons as they are held (1 left, 2 right in `buttons`).
+  // A mouse: its buttons as they are held (1 left, 2 right in `buttons`),
+  // from a press on the canvas until the last is let go (a press that began
+  // elsewhere does not count).
   let mouseHeld = 0;
-  function mouse(e) {
+  function mouse(e, pressed) {
     let n = moveTo(e.clientX, e.clientY);
-    const now = e.buttons & 3;
+    const now = pressed || mouseHeld ? e.buttons & 3 : 0;
     for (const [bit, which] of [[1, 0], [2, 2]])
       if ((now ^ mouseHeld) & bit) n += button(now & bit, which);
     mouseHeld = now;
@@ -257,7 +259,7 @@ var Module = (function () {
     canvas.focus();
     sound.start();
     try { canvas.setPointerCapture(e.pointerId); } catch (err) { /* the pointer is gone */ }
-    if ((e.pointerType === 'mouse' ? mouse(e) : touchDown(e))) wake();
+    if ((e.pointerType === 'mouse' ? mouse(e, true) : touchDown(e))) wake();
   });
   canvas.addEventListener('pointermove', e => {
     if (!running) return;

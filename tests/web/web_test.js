@@ -102,6 +102,16 @@ async function key(page, k) {
                    keyCode: named[k] || k.toUpperCase().charCodeAt(0) });
 }
 
+// An effect chosen by its key, once it is shown and has played for `ms`
+// (the main loop drops the input that came while it played).
+async function choose(page, k, ms) {
+  const drawn = await page.evaluate('jubeTest.presents.length');
+  await key(page, k);
+  await page.waitFor(`jubeTest.presents.length > ${drawn}`, 5000, 'the effect shown');
+  await settled(page, 300);
+  await sleep(ms);
+}
+
 // Where a screen pixel is on the canvas at scale 2 (CSS pixels).
 const at = (x, y) => [2 * x + 1, 2 * y + 1];
 
@@ -482,6 +492,26 @@ test('Open… of one bank opens it through the editor\'s load; of several copies
   assert.strictEqual(await status(page), 'Already in the editor\'s folder: work.JUB. Opened.');
   assert.deepStrictEqual((await page.evaluate('jubeTest.listFiles()')).map(([n]) => n).sort(),
                          ['a.JUB', 'b.JUB', 'demo-2.JUB', 'demo.JUB', 'work.JUB']);
+  // With unsaved changes the page asks first: declined, the bank stays; agreed, the file opens.
+  await choose(page, '2', 1300);
+  await click(page, 125, 156);
+  await click(page, 133, 196);
+  await page.waitFor('jubeTest.unsaved()', 5000, 'an unsaved change');
+  const asked = [];
+  let answer = false;
+  env.browser.listeners.push(m => {
+    if (m.method !== 'Page.javascriptDialogOpening' || m.sessionId !== page.sessionId) return;
+    asked.push([m.params.type, m.params.message]);
+    page.send('Page.handleJavaScriptDialog', { accept: answer });
+  });
+  await openFiles(page, [a]);
+  assert.deepStrictEqual(asked, [['confirm', 'The bank work.JUB has unsaved changes. Open a.JUB and drop them?']]);
+  assert.strictEqual(await status(page), 'Already in the editor\'s folder: a.JUB. The bank with unsaved changes stays open; the load button lists a.JUB.');
+  assert.strictEqual(await page.evaluate('jubeTest.bankName()'), 'work.JUB');
+  answer = true;
+  await openOne(page, a);
+  assert.strictEqual(asked.length, 2);
+  assert.strictEqual(await page.evaluate('jubeTest.bankName()'), 'a.JUB');
 });
 
 test('the demo bank edited and saved: Download hands over the bank alone, Backup its backup, each what the editor\'s save wrote', async env => {
@@ -591,8 +621,7 @@ test('an unsaved change marks the tab\'s title and brings the leave-page questio
   };
   assert.strictEqual(await page.evaluate('document.title'), 'jube - demo.JUB');
   // Effect 2, and a stroke on it.
-  await key(page, '2');
-  await sleep(200);
+  await choose(page, '2', 200);
   await click(page, 125, 156);
   await click(page, 133, 196);
   await page.waitFor(`document.title === 'jube - demo.JUB*'`, 5000, 'the unsaved mark');
