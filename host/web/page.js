@@ -106,7 +106,12 @@ var Module = (function () {
     const w = document.documentElement.clientWidth, h = document.documentElement.clientHeight;
     const bar = document.getElementById('bar');
     document.body.classList.remove('side');
+    // The buttons' height with one line of the page's word (a longer one
+    // may run below the window).
+    const said = statusLine.textContent;
+    statusLine.textContent = '\u00a0';
     const below = bar.offsetHeight;
+    statusLine.textContent = said;
     const whole = (cw, ch) => Math.floor(Math.min(cw * dpr / SCREEN_W, ch * dpr / SCREEN_H)) / dpr;
     let scale;
     if (fixedScale) {
@@ -385,7 +390,7 @@ var Module = (function () {
     const r = name ? await folder.makeLink(name) : { error: 'The bank has no file yet: save it in the editor first.' };
     if (r.error) { show(r.error); return; }
     linkField.value = r.url;
-    linkField.hidden = false;
+    if (linkField.hidden) linkField.hidden = false, fit();
     let copied = false;
     try { await navigator.clipboard.writeText(r.url); copied = true; } catch (e) { /* no clipboard here */ }
     show('The link to ' + name + (unsaved ? ' as last saved' : '') + ' (' + r.url.length + ' characters) is in the field' +
