@@ -33,11 +33,12 @@ void WaitForKey() {
     while (code == 0 && !LeaveRequested());
 }
 
-// The bank named on the command line: loaded when it exists, else a new
-// bank under that name. 0, or the failed load's result.
+// The bank named on the command line: loaded when it is there (one that may
+// not be read fails as a load), else a new bank under that name. 0, or the
+// failed load's result.
 int LoadNamedBank() {
     if (Bank.BankFileName[0] == '\0') return 0;
-    if (FileExists(Bank.BankFileName)) {
+    if (FilePresent(Bank.BankFileName)) {
         int r = LoadBank(Bank.BankFileName);
         if (r != 0) PutText(4, 3, kCannotOpenBank, 1);
         return r;
