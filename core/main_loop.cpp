@@ -11,6 +11,7 @@
 #include "core/main_panel.h"
 #include "core/pointer.h"
 #include "editor/comment_panel.h"
+#include "editor/generate.h"
 #include "editor/graph.h"
 #include "editor/main_screen.h"
 #include "editor/version_window.h"
@@ -118,6 +119,9 @@ int MainLoop() {
             }
         } else if (slot >= kNoSlot && IsMouseEvent(e) && (e & EvRightPress)) {
             ShowVersionWindow();
+        } else if (int kind = GeneratedKindOfKey(e); kind >= 0) {
+            GenerateIntoCurrent(kind);
+            DrainEvents();
         }
         if (slot >= kNoSlot) continue;
         if (slot != Bank.currentEffect) {
