@@ -53,16 +53,6 @@ bool ParseWords(int argc, char** argv, WavWords& w) {
     return true;
 }
 
-// The effect number 1-32, or 0.
-int EffectNumber(const char* word) {
-    int n = 0;
-    for (const char* p = word; *p; ++p) {
-        if (*p < '0' || *p > '9' || n > kSlots) return 0;
-        n = n * 10 + (*p - '0');
-    }
-    return n <= kSlots ? n : 0;
-}
-
 // The speaker's changes while the player sounds the effect, from PlayEffect
 // at time 0 to the tick that switches the beeper off.
 std::vector<Speaker::Change> PlayOnTimer(const Effect& effect, bool clock8) {
@@ -91,12 +81,12 @@ int WavCommand(int argc, char** argv) {
     WavWords w;
     if (!ParseWords(argc, argv, w)) return Usage();
     int n = EffectNumber(w.number);
-    if (!n) {
-        std::fprintf(stderr, "jubetool: the effect number is 1 to 32, not '%s'\n", w.number);
-        return kUsageError;
-    }
     std::string name;
     if (!EditorName(w.bank, name)) return kUsageError;
+    if (!n) {
+        Tell(name, "the effect number is 1 to 32, not '" + std::string(w.number) + "'");
+        return kUsageError;
+    }
     if (int result = LoadToolBank(name)) return result;
     Effect effect;
     std::memcpy(effect, Bank.slots[n - 1], sizeof effect);
@@ -118,14 +108,15 @@ int WavCommand(int argc, char** argv) {
 
     WavWriter wav;
     if (!wav.open(w.out)) {
-        std::fprintf(stderr, "jubetool: %s: cannot create the WAV file\n", w.out);
+        std::fprintf(stderr, "jubetool: %s: cannot create the WAV file (effect %d of %s)\n", w.out, n, w.bank);
         return 73;
     }
     if (samples.size() > first) wav.write(samples.data() + first, samples.size() - first);
     if (!wav.close()) {
-        std::fprintf(stderr, "jubetool: %s: cannot write the WAV file\n", w.out);
+        std::fprintf(stderr, "jubetool: %s: cannot write the WAV file (effect %d of %s)\n", w.out, n, w.bank);
         return 74;
     }
-    if (changes.empty()) std::fprintf(stderr, "jubetool: effect %d is empty: the WAV file holds no sound\n", n);
+    if (changes.empty())
+        std::fprintf(stderr, "jubetool: %s: effect %d is empty: %s holds no sound\n", w.bank, n, w.out);
     return 0;
 }
