@@ -65,10 +65,7 @@ protected:
         r.out = scratch::ReadFile(Path("out.txt"));
         r.err = scratch::ReadFile(Path("err.txt"));
         random_session::JsonReader(scratch::ReadFile(Path("state.json"))).Read(r.state);
-        for (const auto& row : r.state["textScreen"].items) {
-            std::string s = row.text;
-            r.rows.push_back(s.erase(0, std::min(s.find_first_not_of(' '), s.size())));
-        }
+        r.rows = random_session::TextRows(r.state);
         EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
         return r;

@@ -166,10 +166,7 @@ protected:
         r.status = unprivileged::Wait(host);
         r.err = scratch::ReadFile(Path("err.txt"));
         random_session::JsonReader(scratch::ReadFile(Path("state.json"))).Read(r.state);
-        for (const auto& row : r.state["textScreen"].items) {
-            std::string s = row.text;
-            r.rows.push_back(s.erase(0, std::min(s.find_first_not_of(' '), s.size())));
-        }
+        r.rows = random_session::TextRows(r.state);
         EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
         for (const char* f : {"pause1.png", "pause2.png", "script.txt", "state.json", "out.txt", "err.txt"})
             fs::remove(Path(f));

@@ -8,6 +8,7 @@
 // tool (the long run) and by an end-to-end test (a short one).
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -341,6 +342,16 @@ private:
     const std::string& s_;
     size_t i_ = 0;
 };
+
+// The rows of a state's text screen, the blanks in front of each taken off.
+inline std::vector<std::string> TextRows(const Json& state) {
+    std::vector<std::string> rows;
+    for (const auto& row : state["textScreen"].items) {
+        std::string s = row.text;
+        rows.push_back(s.erase(0, std::min(s.find_first_not_of(' '), s.size())));
+    }
+    return rows;
+}
 
 // ---- The checks ------------------------------------------------------------------
 
