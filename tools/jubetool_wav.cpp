@@ -30,6 +30,7 @@ struct WavWords {
 
 bool ParseWords(int argc, char** argv, WavWords& w) {
     std::vector<const char*> plain;
+    std::string wrongClock;
     for (int i = 2; i < argc; ++i) {
         std::string a = argv[i];
         std::string clock;
@@ -40,11 +41,14 @@ bool ParseWords(int argc, char** argv, WavWords& w) {
             plain.push_back(argv[i]);
             continue;
         }
-        if (clock != "10" && clock != "8") {
-            std::fprintf(stderr, "jubetool: --clock takes 10 or 8, not '%s'\n", clock.c_str());
-            return false;
-        }
+        if (clock != "10" && clock != "8") wrongClock = clock;
         w.clock8 = clock == "8";
+    }
+    if (!wrongClock.empty()) {
+        // Named by the bank it was meant for, when the words name one.
+        std::string bank = plain.empty() ? "" : std::string(plain[0]) + ": ";
+        std::fprintf(stderr, "jubetool: %s--clock takes 10 or 8, not '%s'\n", bank.c_str(), wrongClock.c_str());
+        return false;
     }
     if (plain.size() != 3) return false;
     w.bank = plain[0];
