@@ -18,6 +18,8 @@
 #include <string>
 #include <system_error>
 
+#include "tests/scratch.h"
+
 namespace unprivileged {
 
 struct User {
@@ -37,9 +39,9 @@ inline User Nobody() {
 inline bool Dropping() { return geteuid() == 0; }
 
 // In a child: root given up for good, so that a failed step ends the child.
-inline void DropRoot() {
+// The user is looked up before the fork: the child calls no more than it must.
+inline void DropRoot(const User& u) {
     if (!Dropping()) return;
-    const User u = Nobody();
     if (setgroups(0, nullptr) != 0 || setgid(u.gid) != 0 || setuid(u.uid) != 0) _exit(125);
     if (setuid(0) == 0) _exit(125);  // root could be taken back
 }
@@ -57,9 +59,10 @@ inline void HandOver(const std::filesystem::path& path) {
 
 // Starts `sh -c command` as that user without waiting for it: its process id.
 inline pid_t Start(const std::string& command) {
+    const User u = Nobody();
     pid_t pid = fork();
     if (pid == 0) {
-        DropRoot();
+        DropRoot(u);
         execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -79,12 +82,23 @@ inline int Wait(pid_t pid) {
 // Runs `check` in a forked child as that user: its result (0-124) is the
 // child's exit status; -1 when the child did not exit.
 inline int Run(const std::function<int()>& check) {
+    const User u = Nobody();
     pid_t pid = fork();
     if (pid == 0) {
-        DropRoot();
+        DropRoot(u);
         _exit(check());
     }
     return Wait(pid);
+}
+
+// The bytes of a file whatever its mode: root reads any file; another user,
+// its owner, gives itself read permission for the read and puts the mode back.
+inline std::string ReadAnyway(const std::filesystem::path& path) {
+    struct stat st;
+    if (geteuid() == 0 || stat(path.c_str(), &st) != 0 || (st.st_mode & S_IRUSR)) return scratch::ReadFile(path);
+    if (chmod(path.c_str(), st.st_mode | S_IRUSR) != 0) return "";
+    std::string bytes = scratch::ReadFile(path);
+    return chmod(path.c_str(), st.st_mode & 07777) == 0 ? bytes : "";
 }
 
 // `sh -c command` as that user, waited for: its exit status.

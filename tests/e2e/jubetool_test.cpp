@@ -187,10 +187,10 @@ TEST_F(JubetoolTest, BanksThatMayNotBeReadOrWrittenKeepTheirBytes) {
         if (c.message.empty()) EXPECT_EQ(run.err, "");
         else EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         if (c.oldInBackup) {
-            EXPECT_EQ(ReadFile("LOCKED.BAK"), old);
+            EXPECT_EQ(unprivileged::ReadAnyway(Path("LOCKED.BAK")), old);
             EXPECT_EQ(ReadFile("LOCKED.JUB"), kSample);  // A.JUB as the writer writes it
         } else {
-            EXPECT_EQ(ReadFile(bank), old);
+            EXPECT_EQ(unprivileged::ReadAnyway(Path(bank)), old);
             EXPECT_FALSE(Exists("LOCKED.BAK") || Exists("RO/LOCKED.BAK") || Exists("x.wav"));
         }
         EXPECT_EQ(ReadFile("A.JUB"), kSample);

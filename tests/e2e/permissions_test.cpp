@@ -210,15 +210,15 @@ TEST_F(PermissionTest, EveryCaseEndsWithTheOldBytesUnderTheBanksNameOrItsBackups
             EXPECT_EQ(r.rows[23], "");
         }
 
-        // Root reads every file: what the disk holds, whatever the modes.
+        // What the disk holds, whatever the modes.
         if (c.old == OldBytes::UnderItsName) {
-            EXPECT_EQ(scratch::ReadFile(Path(c.bank)), kOld);
+            EXPECT_EQ(unprivileged::ReadAnyway(Path(c.bank)), kOld);
             struct stat st;
             ASSERT_EQ(stat(Path(c.bank).c_str(), &st), 0);
             const bool changed = c.script.find(kPause) != std::string::npos;
             EXPECT_EQ(st.st_mode & 0777, changed ? c.modeAtPause : c.mode);
         } else {
-            EXPECT_EQ(scratch::ReadFile(Path(c.backup)), kOld);
+            EXPECT_EQ(unprivileged::ReadAnyway(Path(c.backup)), kOld);
             // The bank's name holds the bank the editor saved.
             const std::string saved = scratch::ReadFile(Path(c.saved));
             EXPECT_NE(saved, kOld);
