@@ -31,7 +31,9 @@ const JubeSound = (function () {
     if (ctx) return;
     const AC = window.AudioContext || window.webkitAudioContext;
     if (!AC) return;
-    try { ctx = new AC({ sampleRate: RATE, latencyHint: 'interactive' }); } catch (e) { ctx = new AC(); }
+    try { ctx = new AC({ sampleRate: RATE, latencyHint: 'interactive' }); } catch (e) {
+      try { ctx = new AC(); } catch (e2) { return; }  // no sound, as without Web Audio
+    }
     gain = ctx.createGain();
     gain.gain.value = volume / 100;
     gain.connect(ctx.destination);
