@@ -11,6 +11,7 @@
 #include "bank/load_save.h"
 #include "core/events.h"
 #include "core/pointer.h"
+#include "core/unsaved_line.h"
 #include "core/window.h"
 #include "editor/main_screen.h"
 #include "kit.h"
@@ -215,6 +216,8 @@ void LoadDialog() {
         return;
     }
     ShowPointer();
+    // With unsaved changes a line says that a load drops them.
+    const bool told = ShowUnsavedLine(UnsavedOnLoad);
     WaitLeftRelease();
     WaitFrames(1);
     // A leave request closes the dialog as a key would: nothing is loaded.
@@ -222,6 +225,7 @@ void LoadDialog() {
     HidePointer();
     const int closed = CloseWindow(handle);
     ShowPointer();
+    if (told) ClearUnsavedLine(UnsavedOnLoad);
     // The window is closed first, so that the load paints the editor screen.
     // The bank takes the chosen name only with the chosen file.
     if (chosen == 1) {

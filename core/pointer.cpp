@@ -3,6 +3,7 @@
 #include "core/pointer.h"
 
 #include "core/events.h"
+#include "core/unsaved_line.h"
 #include "kit.h"
 
 int16_t PointerShape = 63;
@@ -116,6 +117,8 @@ int ConfirmQuit() {
     HidePointer();
     PointerShape = 62;
     ShowPointer();
+    // With unsaved changes a line says so while the question waits.
+    const bool told = ShowUnsavedLine(UnsavedOnQuit);
     DrainEvents();
     QuestionUp = true;
     int answer = -1;
@@ -129,6 +132,7 @@ int ConfirmQuit() {
         else if (e == 'N' || e == 'n') answer = 0;
     }
     QuestionUp = false;
+    if (told && answer == 0) ClearUnsavedLine(UnsavedOnQuit);
     HidePointer();
     PointerShape = kept;
     ShowPointer();
