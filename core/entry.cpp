@@ -30,6 +30,7 @@ int JubeMain(int argc, char** argv) {
     // Fresh program state, as a newly loaded program has it.
     std::memset(&Bank, 0, sizeof Bank);
     LcdOption = 0;
+    PlayOption = 0;
     LcdPalette = 0;
     ResetMainScreenState();
     ResetPointerState();

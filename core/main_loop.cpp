@@ -6,8 +6,10 @@
 #include <cstring>
 
 #include "bank/effect_bank.h"
+#include "bank/history.h"
 #include "bank/load_save.h"
 #include "core/events.h"
+#include "core/history_keys.h"
 #include "core/main_panel.h"
 #include "core/pointer.h"
 #include "editor/comment_panel.h"
@@ -83,10 +85,12 @@ int MainLoop() {
         WaitForKey();
         return 0;
     }
+    ClearHistory();
     SelectEffect(0);
     ShowEffect(0);
     ShowComment(1);
     for (;;) {
+        NoteChanges();
         uint16_t e = PollMainEvent();
         if (e == EvLeave) return 0;
         if (e == KeyEsc) {
@@ -96,6 +100,7 @@ int MainLoop() {
         int16_t x, y;
         GetPointerPos(&x, &y);
         UpdateReadout(x, y);
+        if (HistoryKey(e)) continue;
         int slot = KeyToSlot(e);
         if (slot >= kNoSlot && IsMouseEvent(e) && (e & EvLeftPress)) {
             if (GraphClick(x, y)) {
@@ -119,12 +124,14 @@ int MainLoop() {
             ShowVersionWindow();
         }
         if (slot >= kNoSlot) continue;
-        if (slot != Bank.currentEffect) {
-            SelectEffect(slot);
+        // The effect sounds first, then the screen shows it.
+        const bool other = slot != Bank.currentEffect;
+        if (other) SelectEffect(slot);
+        PlayEffect(Bank.editBuffer);
+        if (other) {
             ShowEffect(slot);
             ShowComment(slot + 1);
         }
-        PlayEffect(Bank.editBuffer);
         DrainEvents();
     }
 }

@@ -14,6 +14,7 @@
 
 char ProgramPath[kHostPathSize];
 int16_t LcdOption = 0;
+int16_t PlayOption = 0;
 
 // "メモリが取得出来ません"
 static const char kNoMemory[] = "\x83\x81\x83\x82\x83\x8a\x82\xaa\x8e\xe6\x93\xbe\x8f\x6f\x97\x88\x82\xdc\x82\xb9\x82\xf1";
@@ -29,6 +30,7 @@ int ParseCommandLine(int argc, char** argv) {
         bool sw = w[0] == '-' || (w[0] == '/' && w[1] && !w[2]);
         if (sw) {
             if ((w[1] | 0x60) == 'n') LcdOption = 1;
+            if ((w[1] | 0x60) == 'p') PlayOption = 1;
             continue;
         }
         if (std::strlen(w) >= sizeof Bank.BankFileName) {

@@ -6,6 +6,9 @@ constexpr int kHostPathSize = 4096;  // host paths are longer than DOS's 128 byt
 
 extern char ProgramPath[kHostPathSize];
 extern int16_t LcdOption;
+// 1 when the switch -p is on the command line: every change plays the
+// current effect, as SPACE does.
+extern int16_t PlayOption;
 
 // 0, or 1 when a bank name is too long for the bank (the message is out).
 int ParseCommandLine(int argc, char** argv);
