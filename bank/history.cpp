@@ -116,6 +116,11 @@ bool NoteBankChange() {
     bool changed = false;
     int step = Cursor;
     for (int s = 0; s < kSlots; ++s) {
+        // The same values and the same end: no change (the shadow's words
+        // behind its end are all 0).
+        const int length = Length(Bank.slots[s]);
+        if (Shadow[s][length] == 0 && std::memcmp(Bank.slots[s], Shadow[s], size_t(length) * sizeof(uint16_t)) == 0)
+            continue;
         Effect now;
         Settled(now, Bank.slots[s]);
         int first = 0, last = kEffectWords - 1;
@@ -169,9 +174,14 @@ void HistoryFollowCompaction() {
         if (Bank.slots[s][0] == 0) to[s] = n++;
     for (int at = 0; at < Top; at += RecordLength(at))
         Store[at + 1] = uint16_t((Store[at + 1] & ~kSlotMask) | to[Store[at + 1] & kSlotMask]);
-    static Effect moved[kSlots];
-    for (int s = 0; s < kSlots; ++s) std::memcpy(moved[to[s]], Shadow[s], sizeof(Effect));
-    std::memcpy(Shadow, moved, sizeof Shadow);
+    // The shadow moves as the slots do; an empty slot's shadow is all 0.
+    int k = 0;
+    for (int s = 0; s < kSlots; ++s)
+        if (Shadow[s][0] != 0) {
+            if (k != s) std::memcpy(Shadow[k], Shadow[s], sizeof(Effect));
+            ++k;
+        }
+    if (k < kSlots) std::memset(Shadow + k, 0, size_t(kSlots - k) * sizeof(Effect));
 }
 
 int HistoryStepsBack() { return CountSteps(0, Cursor); }

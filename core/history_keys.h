@@ -18,6 +18,6 @@ constexpr uint16_t KeyPutBackShifted = EvCtrl | EvShift | 0x1A;
 // and shown as choosing it shows it, and played first under -p.
 bool HistoryKey(uint16_t e);
 // A change since the last call becomes a step of the history, and under -p
-// the current effect sounds unless the change started it already. Called once
-// a pass of the main loop, before its poll.
+// the current effect sounds unless the change started it already. The main
+// loop calls it after each pass that had an event.
 void NoteChanges();

@@ -89,9 +89,11 @@ int MainLoop() {
     SelectEffect(0);
     ShowEffect(0);
     ShowComment(1);
+    uint16_t e = 0;
     for (;;) {
-        NoteChanges();
-        uint16_t e = PollMainEvent();
+        // What the last pass's event changed becomes a step of the history.
+        if (e) NoteChanges();
+        e = PollMainEvent();
         if (e == EvLeave) return 0;
         if (e == KeyEsc) {
             if (int a = ConfirmQuit()) return a;
