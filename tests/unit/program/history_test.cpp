@@ -11,10 +11,15 @@
 
 #include "bank/effect_bank.h"
 #include "bank/history.h"
+#include "core/history_keys.h"
+#include "core/main_loop.h"
+#include "core/pointer.h"
 #include "editor/copy_dialog.h"
 #include "editor/delete_reverse.h"
 #include "editor/number_input.h"
 #include "kit.h"
+#include "kit_host.h"
+#include "machine.h"
 
 namespace {
 
@@ -267,6 +272,42 @@ TEST_F(HistoryTest, AClearedHistoryHoldsNoStep) {
     EXPECT_EQ(PutBackStep(), -1);
     EXPECT_FALSE(NoteBankChange());
     EXPECT_EQ(ValuesOf(Bank.slots[5]), (Values{100}));
+}
+
+// The history's keys as the kit gives them, with the editing keys' table as
+// start-up leaves it: CTRL with Z, Y and SHIFT+Z; none of them chose an
+// effect before. Ctrl+HOME/CLR gives Ctrl+Y's code (0x19 is HOME/CLR).
+TEST(HistoryKeysTest, TheKeysCarryCtrlAndChooseNoEffect) {
+    gMachine.reset();
+    ResetInputServices();
+    ResetPointerState();
+    InstallKeyCodes();
+    for (int i = 0; i < kEditKeys; ++i) EditKeyTable[EditRowCtrl][i] = EditKeyTable[EditRowPlain][i];
+    constexpr uint8_t kShift = 0x01, kCtrl = 0x10;
+    struct Case { const char* name; uint8_t scan, ch, mods; uint16_t code; bool history; };
+    const Case cases[] = {
+        {"Ctrl+Z", Scan::Char, 'z', kCtrl, KeyTakeBack, true},
+        {"Ctrl+Z under CAPS", Scan::Char, 'Z', kCtrl, KeyTakeBack, true},
+        {"Ctrl+Y", Scan::Char, 'y', kCtrl, KeyPutBack, true},
+        {"Ctrl+Shift+Z", Scan::Char, 'Z', kShift | kCtrl, KeyPutBackShifted, true},
+        {"Ctrl+HOME/CLR", Scan::HomeClr, 0, kCtrl, KeyPutBack, true},
+        {"Z", Scan::Char, 'z', 0, 'z', false},
+        {"HOME/CLR", Scan::HomeClr, 0, 0, 0x19, false},
+        {"Ctrl+Shift+Y", Scan::Char, 'Y', kShift | kCtrl, 0x2219, false},
+    };
+    PollEvent();  // the first poll places the pointer
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gMachine.keyboard.push({c.scan, c.ch, c.mods});
+        const uint16_t e = PollEvent();
+        EXPECT_EQ(e, c.code);
+        EXPECT_EQ(e == KeyTakeBack || e == KeyPutBack || e == KeyPutBackShifted, c.history);
+        if (c.history) {
+            EXPECT_EQ(KeyToSlot(e), 32);
+        }
+    }
+    RestoreKeyCodes();
+    ResetPointerState();
 }
 
 }  // namespace
