@@ -15,6 +15,11 @@ uint32_t PlaysSeen = 0;
 
 }  // namespace
 
+void StartHistory() {
+    ClearHistory();
+    PlaysSeen = PlayEffectCount();
+}
+
 bool HistoryKey(uint16_t e) {
     const int was = Bank.currentEffect;
     int s;

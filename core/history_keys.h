@@ -17,6 +17,8 @@ constexpr uint16_t KeyPutBackShifted = EvCtrl | EvShift | 0x1A;
 // back a step (none when there is none): the effect it changed is current
 // and shown as choosing it shows it, and played first under -p.
 bool HistoryKey(uint16_t e);
+// The main screen starts with the bank as it is: an empty history.
+void StartHistory();
 // A change since the last call becomes a step of the history, and under -p
 // the current effect sounds unless the change started it already. The main
 // loop calls it after each pass that had an event.

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "bank/effect_bank.h"
-#include "bank/history.h"
 #include "bank/load_save.h"
 #include "core/events.h"
 #include "core/history_keys.h"
@@ -85,7 +84,7 @@ int MainLoop() {
         WaitForKey();
         return 0;
     }
-    ClearHistory();
+    StartHistory();
     SelectEffect(0);
     ShowEffect(0);
     ShowComment(1);
