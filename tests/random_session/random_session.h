@@ -8,6 +8,7 @@
 // tool (the long run) and by an end-to-end test (a short one).
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -349,6 +350,16 @@ private:
     size_t i_ = 0;
 };
 
+// The rows of a state's text screen, the blanks in front of each taken off.
+inline std::vector<std::string> TextRows(const Json& state) {
+    std::vector<std::string> rows;
+    for (const auto& row : state["textScreen"].items) {
+        std::string s = row.text;
+        rows.push_back(s.erase(0, std::min(s.find_first_not_of(' '), s.size())));
+    }
+    return rows;
+}
+
 // ---- The checks ------------------------------------------------------------------
 
 // What is wrong with the state of a run, "" when nothing: the invariants of
@@ -415,12 +426,24 @@ inline std::vector<std::pair<std::string, std::string>> StartingBanks() {
 
 struct Chunk {
     int status = -1;  // the host's exit status; -1 when it died or was killed
-    std::string err, state, problem;
+    std::string out, err, state, problem;
 };
+
+// A start-up that failed: its message on standard output ("BFNT+ file error
+// !!", "bgm_init error !!"), "" when the editor started. Such a run ends
+// with status 0 after the first key, with no event ever reaching the editor.
+inline std::string StartUpFailure(const std::string& out) {
+    const size_t wait = out.find("<hit any key>");
+    if (wait == std::string::npos) return "";
+    const size_t end = out.find_last_not_of("\r\n", wait == 0 ? 0 : wait - 1);
+    const size_t begin = out.find_last_of('\n', end);
+    return out.substr(begin == std::string::npos ? 0 : begin + 1, end == std::string::npos ? 0 : end - begin);
+}
 
 // Runs one script in dir with the host and its options, each with a blank
 // before it (through `timeout`, so that a hang
-// is a failure, not a stuck run), then checks it: status 0 (the editor quit
+// is a failure, not a stuck run), then checks it: the editor started (no
+// start-up failure on standard output), status 0 (the editor quit
 // at the script's end), nothing on standard error but the host's banner
 // lines, a sound state, and every *.JUB file of the directory readable by
 // jubetool. `problem` says what went wrong, "" when nothing did.
@@ -436,9 +459,12 @@ inline Chunk RunChunk(const std::string& host, const std::string& jubetool, cons
                       hostOptions + " -- A.JUB >session.out 2>session.err </dev/null";
     int raw = std::system(cmd.c_str());
     c.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    c.out = scratch::ReadFile(dir / "session.out");
     c.err = scratch::ReadFile(dir / "session.err");
     c.state = scratch::ReadFile(dir / "state.json");
-    if (c.status == 137 || c.status == -1) c.problem = "the run hung or was killed";
+    const std::string failure = StartUpFailure(c.out);
+    if (!failure.empty()) c.problem = "the editor never started: " + failure;
+    else if (c.status == 137 || c.status == -1) c.problem = "the run hung or was killed";
     else if (c.status == 124) c.problem = "the editor was still running at the limit";
     else if (c.status != 0) c.problem = "exit status " + std::to_string(c.status);
     else if (c.err.find("Sanitizer") != std::string::npos || c.err.find("runtime error") != std::string::npos)
