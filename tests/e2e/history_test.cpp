@@ -300,6 +300,24 @@ TEST_F(HistoryRun, StepsFollowTheEffectsASaveMoves) {
     EXPECT_FALSE(forth.unsaved());
 }
 
+// A generated effect (f·2) is a step like any other: Ctrl+Z gives the
+// effect back as it was, Ctrl+Y the generated one. Under -p it sounds once,
+// as without -p, and its step taken back sounds the effect it gave back.
+TEST_F(HistoryRun, AGeneratedEffectIsAStep) {
+    Outcome generated = Start("key F2\nwait 10\n");
+    const Values laser = generated.slots()[0];
+    ASSERT_NE(laser, kEffect1);
+    EXPECT_EQ(generated.history("back"), 1);
+    Outcome back = Start("key F2\nwait 10\n" + kTakeBack);
+    EXPECT_EQ(back.slots(), LoadedSlots());
+    EXPECT_FALSE(back.unsaved());
+    Outcome forth = Start("key F2\nwait 10\n" + kTakeBack + kPutBack);
+    EXPECT_EQ(forth.slots()[0], laser);
+    EXPECT_EQ(generated.heard(), Heard(laser));
+    EXPECT_EQ(Start("key F2\nwait 10\n", {"TWO.JUB", "-p"}).heard(), Heard(laser)) << "played twice";
+    EXPECT_EQ(Start("key F2\nwait 10\n" + kTakeBack, {"TWO.JUB", "-p"}).heard(), Heard(laser) + Heard(kEffect1));
+}
+
 // -p: every change sounds the current effect, as SPACE would, with no key.
 TEST_F(HistoryRun, DashPPlaysEveryChange) {
     const std::string stroke = Stroke(1, 100, 5, 60);
