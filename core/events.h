@@ -17,7 +17,12 @@ constexpr uint16_t EvCtrl = 0x2000;
 constexpr uint16_t EvMouse = 0x4000;
 // A bare pointer movement: no button, no modifier.
 constexpr uint16_t EvPlainMove = EvMouse | EvMoved;
+// Key codes: a character's own code, and the plain row of the editing keys.
+constexpr uint16_t KeyReturn = 0x0D;
 constexpr uint16_t KeyEsc = 27;
+constexpr uint16_t KeySpace = 0x20;
+constexpr uint16_t KeyLeft = 0x13;   // the left arrow
+constexpr uint16_t KeyRight = 0x04;  // the right arrow
 // Never a code of PollEvent: what the waits give once the program is asked to
 // leave (QuitRequest) or its window to close (CloseRequest). A dialog that
 // gets it closes as its Cancel would.

@@ -50,18 +50,19 @@ int LoadNamedBank() {
 
 }  // namespace
 
+// '1'-'9' choose slots 0-8, 'a'-'w' and 'A'-'W' slots 9-31.
 int KeyToSlot(uint16_t e) {
-    if (e >= 0x31 && e <= 0x39) return e - 0x31;
-    if (e >= 0x61 && e <= 0x77) return e - 0x58;
-    if (e >= 0x41 && e <= 0x57) return e - 0x38;
-    if (e == 0x20) return Bank.currentEffect;
-    if (e == 0x13) {
+    if (e >= '1' && e <= '9') return e - '1';
+    if (e >= 'a' && e <= 'w') return e - 'a' + 9;
+    if (e >= 'A' && e <= 'W') return e - 'A' + 9;
+    if (e == KeySpace) return Bank.currentEffect;
+    if (e == KeyLeft) {
         int slot = Bank.currentEffect - 1;
         if (slot < 0) slot = Bank.effectCount - 1;
         // An empty bank has no effect to wrap to: stay on slot 0.
         return slot < 0 ? 0 : slot;
     }
-    if (e == 0x04) {
+    if (e == KeyRight) {
         int slot = Bank.currentEffect + 1;
         return slot < Bank.effectCount ? slot : 0;
     }

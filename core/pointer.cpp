@@ -5,7 +5,7 @@
 #include "core/events.h"
 #include "kit.h"
 
-int16_t PointerShape = 63;
+int16_t PointerShape = kArrowPointer;
 
 namespace {
 
@@ -32,7 +32,7 @@ void ResetPointerState() {
     PointerX = PointerY = -1;
     LastButtons = 0;
     PointerHideCount = 1;
-    PointerShape = 63;
+    PointerShape = kArrowPointer;
     QuestionUp = false;
     HiddenPolls = 0;
 }
@@ -86,16 +86,17 @@ uint16_t PollEvent() {
         int16_t x = MouseX, y = MouseY, b = MouseButtons;
         EnableInterrupts();
         if (x == PointerX && y == PointerY && b == LastButtons) return 0;
-        event = uint16_t(b | 0x4000);
+        // The buttons' bits are the event's held bits.
+        event = uint16_t(b | EvMouse);
         if (b != LastButtons) {
-            if ((LastButtons & 1) && !(b & 1)) event |= 0x20;
-            else if (!(LastButtons & 1) && (b & 1)) event |= 0x10;
-            if ((LastButtons & 2) && !(b & 2)) event |= 0x80;
-            else if (!(LastButtons & 2) && (b & 2)) event |= 0x40;
+            if ((LastButtons & EvLeftHeld) && !(b & EvLeftHeld)) event |= EvLeftRelease;
+            else if (!(LastButtons & EvLeftHeld) && (b & EvLeftHeld)) event |= EvLeftPress;
+            if ((LastButtons & EvRightHeld) && !(b & EvRightHeld)) event |= EvRightRelease;
+            else if (!(LastButtons & EvRightHeld) && (b & EvRightHeld)) event |= EvRightPress;
             LastButtons = b;
         }
         if (x != PointerX || y != PointerY) {
-            event |= 0x04;
+            event |= EvMoved;
             HidePointer();
             PointerX = x;
             PointerY = y;
@@ -103,9 +104,9 @@ uint16_t PollEvent() {
         }
     }
     int s = ShiftState();
-    if (s & 0x01) event |= 0x0200;
-    if (s & 0x08) event |= 0x1000;
-    if (s & 0x10) event |= 0x2000;
+    if (s & kShiftHeld) event |= EvShift;
+    if (s & kGrphHeld) event |= EvGrph;
+    if (s & kCtrlHeld) event |= EvCtrl;
     return event;
 }
 
@@ -114,7 +115,7 @@ bool QuitQuestionUp() { return QuestionUp; }
 int ConfirmQuit() {
     int16_t kept = PointerShape;
     HidePointer();
-    PointerShape = 62;
+    PointerShape = kQuestionPointer;
     ShowPointer();
     DrainEvents();
     QuestionUp = true;
@@ -125,7 +126,7 @@ int ConfirmQuit() {
         if (e == EvLeave) answer = 1;
         else if (IsMouseEvent(e) && (e & EvLeftPress)) answer = 1;
         else if (IsMouseEvent(e) && (e & EvRightPress)) answer = 0;
-        else if (e == 'Y' || e == 'y' || e == 0x0D) answer = 1;
+        else if (e == 'Y' || e == 'y' || e == KeyReturn) answer = 1;
         else if (e == 'N' || e == 'n') answer = 0;
     }
     QuestionUp = false;

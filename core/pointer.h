@@ -2,6 +2,8 @@
 // The single input poll and the mouse pointer drawn over the graphics screen.
 #include <cstdint>
 
+// The pointer's patterns: the arrow, and the question of ConfirmQuit.
+constexpr int16_t kArrowPointer = 63, kQuestionPointer = 62;
 extern int16_t PointerShape;
 
 uint16_t PollEvent();

@@ -103,7 +103,7 @@ int StartUp() {
         PutDosString("bgm_init error !!\r\n");
         return 1;
     }
-    PointerShape = 63;
+    PointerShape = kArrowPointer;
     // A pattern file without the effect box's highlight is no file for us.
     MarkerSlot = int16_t(CreateSpriteSlot(61));
     if (MarkerSlot < 0) {

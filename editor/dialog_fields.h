@@ -13,15 +13,15 @@ enum DialogResult { DialogNone = 0, DialogOk = 1, DialogCancel = 2 };
 // One dialog: window, title and tables; the tables are painted and
 // hit-tested at the origin (x1 + 4, y1 + 26), just below the title.
 struct DialogWindow {
-    int16_t x1, y1, x2, y2;
-    const char* title;
-    const ButtonRect* staticTable;
-    ButtonRect* fieldTable;
-    int16_t okRecord, cancelRecord;  // the OK and Cancel hit areas in the static table
+    int16_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    const char* title = nullptr;
+    const ButtonRect* staticTable = nullptr;
+    ButtonRect* fieldTable = nullptr;
+    int16_t okRecord = 0, cancelRecord = 0;  // the OK and Cancel hit areas in the static table
     // For AdjustField: each field's upper limit (the lower one is 1) and
     // the preview that shows what the field's change acts on.
-    const int16_t* upperLimits;
-    void (*preview)(int field);
+    const int16_t* upperLimits = nullptr;
+    void (*preview)(int field) = nullptr;
 };
 
 inline int DialogDx(const DialogWindow& d) { return d.x1 + 4; }

@@ -31,21 +31,19 @@ const int16_t SineTable[320] = {
      237,  239,  241,  243,  245,  247,  248,  250,  251,  252,  253,  254,  255,  255,  256,  256,
 };
 
-enum { ScaleDt = 1, ScaleHz = 2 };
-enum { ShapeLine = 3, ShapeRandom = 4, ShapeSine = 5, ShapeCosine = 6 };
-
-// a, c: indices 0-254 (either order); b: level at the lower index, d at the higher.
-void FillRange(int a, int b, int c, int d) {
+// from, to: indices 0-254 (either order). The levels are not exchanged with
+// the indices: fromLevel applies at the lower index, toLevel at the higher.
+void FillRange(int from, int fromLevel, int to, int toLevel) {
     uint16_t* e = Bank.editBuffer;
     int end = 0;  // the effect's ending 0; the words behind it are leftovers
     while (end < kEffectWords - 1 && e[end] != 0) ++end;
 
-    int lo = a < c ? a : c, hi = a < c ? c : a, diff = hi - lo;
+    int lo = from < to ? from : to, hi = from < to ? to : from, diff = hi - lo;
     if (diff == 0) {
-        e[lo] = ValueOfLevel(b);
+        e[lo] = ValueOfLevel(fromLevel);
     } else {
         bool dt = ScaleMode != ScaleHz;
-        int u1 = dt ? b : ValueOfLevel(b), u2 = dt ? d : ValueOfLevel(d);
+        int u1 = dt ? fromLevel : ValueOfLevel(fromLevel), u2 = dt ? toLevel : ValueOfLevel(toLevel);
         int m1 = u1 <= u2 ? u1 : u2, m2 = u1 <= u2 ? u2 : u1;
         int sgn = u1 <= u2 ? 1 : -1, half = (m2 - m1) / 2, mid = m1 + half;
         if (DrawShape == ShapeRandom) RandomSeed = uint32_t(CalendarTime()) & 0xFFFF;

@@ -86,7 +86,7 @@ void UpdateReadout(int x, int y) {
     char text[48];
     if (!AnchorSet) {
         int n = ValueCount(Bank.editBuffer);
-        if (ShiftState() & 0x01) {
+        if (ShiftState() & kShiftHeld) {
             // Snap to the last value, so that a stroke continues the effect.
             if (n == 0) {
                 CursorIndex = 1;

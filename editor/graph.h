@@ -16,6 +16,10 @@ void ShowEffect(int n);
 void DrawGraph(const uint16_t* values);
 void UpdateReadout(int x, int y);
 int GraphClick(int x, int y);
-void FillRange(int a, int b, int c, int d);
+// Rewrites the edit buffer from index `from` to index `to` (0-254, either
+// order) with the panel's shape, scale and stride: a stroke from the first
+// press to the second. fromLevel applies at the lower index and toLevel at
+// the higher, whichever press lay further left.
+void FillRange(int from, int fromLevel, int to, int toLevel);
 // Back to the state at program start.
 void ResetGraphState();

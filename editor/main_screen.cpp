@@ -26,7 +26,7 @@ void Fill(int colour, int x1, int y1, int x2, int y2) {
 }
 
 ButtonRect PatternRecord(int x1, int pattern) {
-    return ButtonRect{KindPattern, int16_t(x1), 48, int16_t(x1 + 16), 64, nullptr, int16_t(pattern), nullptr};
+    return {.kind = KindPattern, .x1 = int16_t(x1), .y1 = 48, .x2 = int16_t(x1 + 16), .y2 = 64, .colour = int16_t(pattern)};
 }
 
 // The value-axis labels: the unit text and twelve values, one a tick.
@@ -66,7 +66,7 @@ void BuildEffectBoxTable() {
         EffectBoxTable[41 + 2 * (k - 10)] = PatternRecord(108 + 16 * k, 48 + k / 10);
         EffectBoxTable[42 + 2 * (k - 10)] = PatternRecord(116 + 16 * k, 48 + k % 10);
     }
-    EffectBoxTable[87] = ButtonRect{KindEnd, 0, 0, 0, 0, nullptr, 0, nullptr};
+    EffectBoxTable[kEffectBoxRecords - 1] = ButtonRect{.kind = KindEnd};
 }
 
 void DrawMainScreen() {

@@ -35,32 +35,35 @@ int16_t First = 1, Last = 20, RepX = 1, Selected = 0;
 const char kRepLabel[] = "Rep-x";
 
 const ButtonRect StaticTable[] = {
-    {KindPattern, 8, 202, 40, 218, nullptr, 32, nullptr},  // OK, the hit area
-    {KindPattern, 24, 202, 40, 218, nullptr, 33, nullptr},
-    {KindPattern, 64, 202, 96, 218, nullptr, 34, nullptr},  // Cancel, the hit area
-    {KindPattern, 80, 202, 96, 218, nullptr, 35, nullptr},
-    {KindLabel, 4, 77, 36, 93, kRepLabel, 8, nullptr},
-    {KindHLine, 0, 200, 111, 200, nullptr, 8, nullptr},
-    {KindHLine, 0, 201, 111, 201, nullptr, 8, nullptr},
-    {KindEnd, 0, 0, 0, 0, nullptr, 0, nullptr},
+    {.kind = KindPattern, .x1 = 8, .y1 = 202, .x2 = 40, .y2 = 218, .colour = 32},  // OK, the hit area
+    {.kind = KindPattern, .x1 = 24, .y1 = 202, .x2 = 40, .y2 = 218, .colour = 33},
+    {.kind = KindPattern, .x1 = 64, .y1 = 202, .x2 = 96, .y2 = 218, .colour = 34},  // Cancel, the hit area
+    {.kind = KindPattern, .x1 = 80, .y1 = 202, .x2 = 96, .y2 = 218, .colour = 35},
+    {.kind = KindLabel, .x1 = 4, .y1 = 77, .x2 = 36, .y2 = 93, .data = kRepLabel, .colour = 8},
+    {.kind = KindHLine, .x1 = 0, .y1 = 200, .x2 = 111, .y2 = 200, .colour = 8},
+    {.kind = KindHLine, .x1 = 0, .y1 = 201, .x2 = 111, .y2 = 201, .colour = 8},
+    {.kind = KindEnd},
 };
 
-// Value fields 0-19 (their data set when the dialog opens), then first,
-// last and Rep-x.
+// Value field k: its data is set when the dialog opens.
+constexpr ButtonRect ValueField(int k) {
+    return {.kind = KindFill, .x1 = 52, .y1 = int16_t(10 * k), .x2 = 100, .y2 = int16_t(10 * k + 9), .colour = kFieldColour};
+}
+
+// Value fields 0-19, then first, last and Rep-x.
 ButtonRect FieldTable[] = {
-#define VALUE_FIELD(k) {KindFill, 52, 10 * (k), 100, 10 * (k) + 9, nullptr, kFieldColour, nullptr}
-    VALUE_FIELD(0),  VALUE_FIELD(1),  VALUE_FIELD(2),  VALUE_FIELD(3),  VALUE_FIELD(4),
-    VALUE_FIELD(5),  VALUE_FIELD(6),  VALUE_FIELD(7),  VALUE_FIELD(8),  VALUE_FIELD(9),
-    VALUE_FIELD(10), VALUE_FIELD(11), VALUE_FIELD(12), VALUE_FIELD(13), VALUE_FIELD(14),
-    VALUE_FIELD(15), VALUE_FIELD(16), VALUE_FIELD(17), VALUE_FIELD(18), VALUE_FIELD(19),
-#undef VALUE_FIELD
-    {KindFill, 0, 0, 30, 9, &First, 9, nullptr},
-    {KindFill, 0, 190, 30, 199, &Last, 9, nullptr},
-    {KindFill, 12, 95, 42, 104, &RepX, 9, nullptr},
-    {KindEnd, 0, 0, 0, 0, nullptr, 0, nullptr},
+    ValueField(0),  ValueField(1),  ValueField(2),  ValueField(3),  ValueField(4),
+    ValueField(5),  ValueField(6),  ValueField(7),  ValueField(8),  ValueField(9),
+    ValueField(10), ValueField(11), ValueField(12), ValueField(13), ValueField(14),
+    ValueField(15), ValueField(16), ValueField(17), ValueField(18), ValueField(19),
+    {.kind = KindFill, .x1 = 0, .y1 = 0, .x2 = 30, .y2 = 9, .data = &First, .colour = 9},
+    {.kind = KindFill, .x1 = 0, .y1 = 190, .x2 = 30, .y2 = 199, .data = &Last, .colour = 9},
+    {.kind = KindFill, .x1 = 12, .y1 = 95, .x2 = 42, .y2 = 104, .data = &RepX, .colour = 9},
+    {.kind = KindEnd},
 };
 
-const DialogWindow Dialog = {4, 50, 119, 297, "No. Input", StaticTable, FieldTable, 0, 2, nullptr, nullptr};
+const DialogWindow Dialog = {.x1 = 4, .y1 = 50, .x2 = 119, .y2 = 297, .title = "No. Input",
+                             .staticTable = StaticTable, .fieldTable = FieldTable, .okRecord = 0, .cancelRecord = 2};
 
 const char* FormatOf(int field) { return field < kValueFields ? "%5u" : "%3d"; }
 

@@ -72,6 +72,7 @@ void RestoreKeyCodes();
 int KeyAvailable();
 uint16_t ReadKey();            // 0xFFFF when none
 int ShiftState();              // bit 0 SHIFT, bit 3 GRPH, bit 4 CTRL
+constexpr int kShiftHeld = 0x01, kGrphHeld = 0x08, kCtrlHeld = 0x10;  // the bits of ShiftState
 constexpr int kEditKeys = 11;  // ROLL UP, ROLL DOWN, INS, DEL, UP, LEFT, RIGHT, DOWN, HOME/CLR, HELP, CLR
 enum EditKeyRow { EditRowPlain = 0, EditRowShift = 1, EditRowCtrl = 2, EditRowGrph = 3 };
 extern uint16_t EditKeyTable[4][kEditKeys];

@@ -169,8 +169,8 @@ const char kOpenFailed[] =
 // With no room for the window, each dialog says so on row 24 until the next
 // event, then clears the message; nothing else changes.
 TEST_F(DialogFields, ADialogWithNoRoomForItsWindowSaysSoUntilTheNextEvent) {
-    const std::function<void()> dialogs[] = {CopyDialog, [] { DeleteReverseDialog(1); },
-                                             [] { DeleteReverseDialog(2); }, NumberInputDialog};
+    const std::function<void()> dialogs[] = {CopyDialog, [] { DeleteReverseDialog(DialogDelete); },
+                                             [] { DeleteReverseDialog(DialogReverse); }, NumberInputDialog};
     SetSlot(0, {100, 200, 300});
     std::memcpy(Bank.editBuffer, Bank.slots[0], sizeof(Effect));
     std::memcpy(Bank.undoBuffer, Bank.slots[0], sizeof(Effect));
