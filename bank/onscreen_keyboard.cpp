@@ -157,9 +157,7 @@ const ButtonRect KeyLabelTable[kKeyboardKeys + 1] = {
     {.kind = KindEnd},
 };
 
-int16_t KeyShift = 0;
-int16_t KeyCursor = 0;
-int16_t CursorShown = 0;
+KeyboardState ScreenKeyboard;
 
 namespace {
 
@@ -190,7 +188,7 @@ void WaitRelease() {
 // while it is off.
 void PaintShiftIndicator() {
     HidePointer();
-    GrcgSetColor(0xC0, KeyShift ? 2 : 13);
+    GrcgSetColor(0xC0, ScreenKeyboard.KeyShift ? 2 : 13);
     FillBox(188, 190, 192, 194);
     GrcgOff();
     ShowPointer();
@@ -198,17 +196,11 @@ void PaintShiftIndicator() {
 
 }  // namespace
 
-void ResetKeyboardState() {
-    KeyShift = 0;
-    KeyCursor = 0;
-    CursorShown = 0;
-}
-
 void ToggleCursor(int x1, int y, int cursor) {
     HidePointer();
     InvertBox(x1 + 4 + 8 * cursor, y, x1 + 11 + 8 * cursor, y + 15, 15);
     ShowPointer();
-    CursorShown = int16_t(!CursorShown);
+    ScreenKeyboard.CursorShown = int16_t(!ScreenKeyboard.CursorShown);
 }
 
 void DrawNameField(char* text, int x1, int x2, int y, int textColour, int shadow, int background) {
@@ -217,12 +209,12 @@ void DrawNameField(char* text, int x1, int x2, int y, int textColour, int shadow
     HidePointer();
     DrawTextField(x1, x2, y, text, background, shadow, textColour);
     ShowPointer();
-    CursorShown = 0;  // the repaint took the cursor cell away
+    ScreenKeyboard.CursorShown = 0;  // the repaint took the cursor cell away
 }
 
 void ApplyKey(int code, char* text, int limit) {
     int n = int(std::strlen(text));
-    int c = KeyCursor < n ? KeyCursor : n;
+    int c = ScreenKeyboard.KeyCursor < n ? ScreenKeyboard.KeyCursor : n;
     if (code == KeyCodeEscape) {
         text[0] = '\0';
         c = 0;
@@ -251,7 +243,7 @@ void ApplyKey(int code, char* text, int limit) {
         text[c++] = char(code);
     }
     // Other codes up to 32 (the blanks among them) change nothing.
-    KeyCursor = int16_t(c);
+    ScreenKeyboard.KeyCursor = int16_t(c);
 }
 
 void FlashKey(int x1, int y1, int x2, int y2) {
@@ -288,11 +280,11 @@ int HitKey() {
     if (is("\x81\xab")) return KeyCodeDown;   // ↓
     if (is("\x81\xa8")) return KeyCodeRight;  // →
     if (is("SHIFT") || is("SFT")) {
-        KeyShift = int16_t(!KeyShift);
+        ScreenKeyboard.KeyShift = int16_t(!ScreenKeyboard.KeyShift);
         PaintShiftIndicator();
         return 0;
     }
-    return uint8_t(KeyShift && label[1] ? label[1] : label[0]);
+    return uint8_t(ScreenKeyboard.KeyShift && label[1] ? label[1] : label[0]);
 }
 
 int OnScreenKeyboard(char* text, int limit, int x1, int x2, int y, int textColour, int shadow, int background) {
@@ -303,8 +295,8 @@ int OnScreenKeyboard(char* text, int limit, int x1, int x2, int y, int textColou
         ShowPointer();
         return -1;
     }
-    const int16_t keptShape = PointerShape;
-    PointerShape = kKeyboardPointer;
+    const int16_t keptShape = Pointer.PointerShape;
+    Pointer.PointerShape = kKeyboardPointer;
     DrawButtonTable(kX, kY, KeyTable);
     DrawButtonTable(kX, kY, KeyLabelTable);
     ShowPointer();
@@ -312,12 +304,12 @@ int OnScreenKeyboard(char* text, int limit, int x1, int x2, int y, int textColou
     PaintShiftIndicator();
 
     DrawNameField(text, x1, x2, y, textColour, shadow, background);
-    KeyCursor = int16_t(std::strlen(text));
+    ScreenKeyboard.KeyCursor = int16_t(std::strlen(text));
     VsyncCount = 0;
     for (;;) {
         if (VsyncCount >= 20) {
             VsyncCount = 0;
-            ToggleCursor(x1, y, KeyCursor);
+            ToggleCursor(x1, y, ScreenKeyboard.KeyCursor);
         }
         // Leaving gives the name up, as "ESC" does.
         if (LeaveRequested()) {
@@ -339,7 +331,7 @@ int OnScreenKeyboard(char* text, int limit, int x1, int x2, int y, int textColou
 
     DrainEvents();
     HidePointer();
-    PointerShape = keptShape;
+    Pointer.PointerShape = keptShape;
     const int closed = CloseWindow(handle);
     ShowPointer();
     if (closed < 0) {

@@ -15,11 +15,7 @@
 #include "editor/number_input.h"
 #include "kit.h"
 
-int16_t ScaleMode = ScaleDt;
-int16_t DrawShape = ShapeLine;
-int16_t OverStride = 1;
-int16_t OverPhase = 1;
-int16_t EditSelection = EditNone;
+PanelState Panel;
 
 namespace {
 
@@ -72,14 +68,6 @@ ButtonRect MainPanelTable[kMainPanelRecords] = {
     {.kind = KindEnd},            // PanelEnd
 };
 
-void ResetPanelState() {
-    ScaleMode = ScaleDt;
-    DrawShape = ShapeLine;
-    OverStride = 1;
-    OverPhase = 1;
-    EditSelection = EditNone;
-}
-
 namespace {
 
 // The record of group [first, last] that the pointer is on, lowest index
@@ -105,44 +93,44 @@ constexpr int kSelected = 16;
 void DrawModeGroup() {
     HidePointer();
     for (int i = PanelScaleDt; i <= PanelCosine; ++i) PutButton(i, 0);
-    PutButton(DrawShape, kSelected);
-    PutButton(ScaleMode, kSelected);
+    PutButton(Panel.DrawShape, kSelected);
+    PutButton(Panel.ScaleMode, kSelected);
     ShowPointer();
 }
 
 void DrawStrideRow() {
     HidePointer();
     for (int i = PanelStride1; i <= PanelStride3; ++i) PutButton(i, 0);
-    PutButton(PanelStride1 + OverStride - 1, kSelected);
+    PutButton(PanelStride1 + Panel.OverStride - 1, kSelected);
     ShowPointer();
 }
 
 void DrawPhaseRow() {
     HidePointer();
     for (int i = PanelPhase1; i <= PanelPhase3; ++i) PutButton(i, 0);
-    PutButton(PanelPhase1 + OverPhase - 1, kSelected);
+    PutButton(PanelPhase1 + Panel.OverPhase - 1, kSelected);
     ShowPointer();
 }
 
 void DrawEditGroup() {
     HidePointer();
     for (int i = PanelCopy; i <= PanelReverse; ++i) PutButton(i, 0);
-    if (EditSelection >= EditCopy && EditSelection <= EditReverse) PutButton(PanelCopy + EditSelection - EditCopy, kSelected);
+    if (Panel.EditSelection >= EditCopy && Panel.EditSelection <= EditReverse) PutButton(PanelCopy + Panel.EditSelection - EditCopy, kSelected);
     ShowPointer();
 }
 
 int ClickModeGroup() {
     int i = HitPanel(PanelScaleDt, PanelCosine);
     if (i < 0) return 0;
-    if (i == DrawShape || i == ScaleMode) return i;
+    if (i == Panel.DrawShape || i == Panel.ScaleMode) return i;
     if (i <= PanelScaleHz) {
-        ScaleMode = int16_t(i);
+        Panel.ScaleMode = int16_t(i);
         HidePointer();
         if (i == ScaleDt) DrawDtScale();
         else DrawHzScale();
         ShowPointer();
     } else {
-        DrawShape = int16_t(i);
+        Panel.DrawShape = int16_t(i);
     }
     DrawModeGroup();
     return i;
@@ -152,26 +140,26 @@ int ClickStrideRow() {
     int i = HitPanel(PanelStride1, PanelStride3);
     if (i < 0) return 0;
     const int stride = i - PanelStride1 + 1;
-    if (stride == OverStride) return OverStride;
-    OverStride = int16_t(stride);
+    if (stride == Panel.OverStride) return Panel.OverStride;
+    Panel.OverStride = int16_t(stride);
     DrawStrideRow();
-    if (OverPhase > OverStride) {
-        OverPhase = 1;
+    if (Panel.OverPhase > Panel.OverStride) {
+        Panel.OverPhase = 1;
         DrawPhaseRow();
     }
-    return OverStride;
+    return Panel.OverStride;
 }
 
 int ClickPhaseRow() {
     int i = HitPanel(PanelPhase1, PanelPhase3);
     if (i < 0) return 0;
     const int phase = i - PanelPhase1 + 1;
-    if (phase == OverPhase) return OverPhase;
+    if (phase == Panel.OverPhase) return Panel.OverPhase;
     // A phase beyond the stride cannot be chosen.
-    if (phase > OverStride) return OverPhase;
-    OverPhase = int16_t(phase);
+    if (phase > Panel.OverStride) return Panel.OverPhase;
+    Panel.OverPhase = int16_t(phase);
     DrawPhaseRow();
-    return OverPhase;
+    return Panel.OverPhase;
 }
 
 // Undo exchanges the edit and undo buffers; the button shows inverted while
@@ -195,18 +183,18 @@ int ClickEditGroup() {
     while (record <= PanelReverse && !HitsRect(MainPanelTable[record], x, y)) ++record;
     if (record > PanelReverse) return 0;
     const ButtonRect& button = MainPanelTable[record];
-    EditSelection = int16_t(record - PanelCopy + EditCopy);
+    Panel.EditSelection = int16_t(record - PanelCopy + EditCopy);
     DrainEvents();
     // The button stays inverted while its dialog runs.
     HidePointer();
     InvertBox(button.x1, button.y1 + kPanelDy, button.x2 - 1, button.y2 + kPanelDy - 1, 15);
     ShowPointer();
-    switch (EditSelection) {
+    switch (Panel.EditSelection) {
     case EditCopy: CopyDialog(); break;
     case EditDelete: DeleteReverseDialog(DialogDelete); break;
     case EditReverse: DeleteReverseDialog(DialogReverse); break;
     }
-    EditSelection = EditNone;
+    Panel.EditSelection = EditNone;
     HidePointer();
     PutPattern(button.x1, button.y1 + kPanelDy, button.colour);
     ShowPointer();

@@ -11,12 +11,16 @@ enum ScaleModes : int16_t { ScaleDt = 1, ScaleHz = 2 };  // strokes on the level
 enum DrawShapes : int16_t { ShapeLine = 3, ShapeRandom = 4, ShapeSine = 5, ShapeCosine = 6 };
 enum EditSelections : int16_t { EditCopy = 1, EditDelete = 2, EditReverse = 3, EditNone = 10 };
 
-// Panel state, read by the strokes of the graph.
-extern int16_t ScaleMode;      // ScaleDt, ScaleHz
-extern int16_t DrawShape;      // ShapeLine .. ShapeCosine
-extern int16_t OverStride;     // 1-3
-extern int16_t OverPhase;      // 1..OverStride
-extern int16_t EditSelection;  // EditCopy .. EditReverse while an edit operation runs, else EditNone
+// The panel's settings, read by the strokes of the graph; they keep their
+// values for the whole run.
+struct PanelState {
+    int16_t ScaleMode = ScaleDt;        // ScaleDt, ScaleHz
+    int16_t DrawShape = ShapeLine;      // ShapeLine .. ShapeCosine
+    int16_t OverStride = 1;             // 1-3
+    int16_t OverPhase = 1;              // 1..OverStride
+    int16_t EditSelection = EditNone;   // EditCopy .. EditReverse while an edit operation runs
+};
+extern PanelState Panel;
 
 // The records of MainPanelTable.
 enum PanelRecord {
@@ -51,5 +55,3 @@ int ClickEditGroup();
 int ClickFileGroup();
 // What ClickFileGroup gives when the user confirmed quitting.
 constexpr int kQuitConfirmed = -100;
-// Back to the state at program start.
-void ResetPanelState();

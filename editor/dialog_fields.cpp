@@ -23,8 +23,12 @@ constexpr int kMessageColumn = 4, kMessageRow = 24;
 constexpr int kMarkLeft = 126, kMarkRight = 635, kMarkTop = 81, kMarkBottom = 255;
 constexpr int kRangePlanes = 5, kPointPlanes = 3;
 
-int16_t RangeDrawn = 0, RangeS = 0, RangeE = 0;
-int16_t PointDrawn = 0, PointS = 0;
+// The markers now on the graph: the range over s..e, the point on s.
+struct MarkState {
+    int16_t RangeDrawn = 0, RangeS = 0, RangeE = 0;
+    int16_t PointDrawn = 0, PointS = 0;
+};
+MarkState Marks;
 
 void FormatField(char* text, size_t size, const char* format, const void* data) {
     uint16_t v = *static_cast<const uint16_t*>(data);
@@ -71,20 +75,20 @@ void DrawDigitFields(int dx, int dy, const char* format, const ButtonRect* table
 
 void MarkRange(int s, int e) {
     if (e < 0) {
-        if (PointDrawn)
-            InvertColumns(PointS, PointS, kPointPlanes);
+        if (Marks.PointDrawn)
+            InvertColumns(Marks.PointS, Marks.PointS, kPointPlanes);
         else
-            PointDrawn = 1;
-        PointS = int16_t(s);
+            Marks.PointDrawn = 1;
+        Marks.PointS = int16_t(s);
         InvertColumns(s, s, kPointPlanes);
         return;
     }
-    if (RangeDrawn)
-        InvertColumns(RangeS, RangeE, kRangePlanes);
+    if (Marks.RangeDrawn)
+        InvertColumns(Marks.RangeS, Marks.RangeE, kRangePlanes);
     else
-        RangeDrawn = 1;
-    RangeS = int16_t(s);
-    RangeE = int16_t(e);
+        Marks.RangeDrawn = 1;
+    Marks.RangeS = int16_t(s);
+    Marks.RangeE = int16_t(e);
     InvertColumns(s, e, kRangePlanes);
 }
 
@@ -97,7 +101,7 @@ void ShowRangeOnGraph(int n, int s, int e) {
     MarkRange(s, e);
 }
 
-void ForgetMarks() { RangeDrawn = PointDrawn = 0; }
+void ForgetMarks() { Marks = {}; }
 
 int OpenDialog(const DialogWindow& d) {
     HidePointer();

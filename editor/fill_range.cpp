@@ -42,19 +42,19 @@ void FillRange(int from, int fromLevel, int to, int toLevel) {
     if (diff == 0) {
         e[lo] = ValueOfLevel(fromLevel);
     } else {
-        bool dt = ScaleMode != ScaleHz;
+        bool dt = Panel.ScaleMode != ScaleHz;
         int u1 = dt ? fromLevel : ValueOfLevel(fromLevel), u2 = dt ? toLevel : ValueOfLevel(toLevel);
         int m1 = u1 <= u2 ? u1 : u2, m2 = u1 <= u2 ? u2 : u1;
         int sgn = u1 <= u2 ? 1 : -1, half = (m2 - m1) / 2, mid = m1 + half;
-        if (DrawShape == ShapeRandom) RandomSeed = uint32_t(CalendarTime()) & 0xFFFF;
+        if (Panel.DrawShape == ShapeRandom) RandomSeed = uint32_t(CalendarTime()) & 0xFFFF;
         for (int i = lo; i <= hi; ++i) {
             int k = i - lo, u;
-            switch (DrawShape) {
+            switch (Panel.DrawShape) {
             case ShapeRandom: u = m1 + Random() % (m2 - m1 + 1); break;
             case ShapeSine:
             case ShapeCosine: {
                 int t = k * 255 / diff;
-                int w = SineTable[DrawShape == ShapeSine ? t : t + 64];
+                int w = SineTable[Panel.DrawShape == ShapeSine ? t : t + 64];
                 u = mid + sgn * ((w * half) >> 8);
                 break;
             }
@@ -62,7 +62,7 @@ void FillRange(int from, int fromLevel, int to, int toLevel) {
             }
             // Positions past the end count as 0 and are always written, so a
             // stroke past the end leaves no gap and brings back no leftover.
-            bool write = OverStride == 1 || i >= end || i % OverStride == OverPhase - 1;
+            bool write = Panel.OverStride == 1 || i >= end || i % Panel.OverStride == Panel.OverPhase - 1;
             if (write) e[i] = dt ? ValueOfLevel(u) : uint16_t(u);
         }
     }

@@ -6,12 +6,10 @@
 
 #include "core/half_width_font.h"
 #include "core/main_panel.h"
-#include "core/window.h"
 #include "kit.h"
 
 ButtonRect EffectBoxTable[kEffectBoxRecords];
-int16_t MarkerSlot = -1;
-int16_t HighlightedBox = -1;
+EffectBoxState EffectBoxes;
 
 namespace {
 
@@ -50,13 +48,6 @@ void DrawScale(const char* unit, long (*value)(int)) {
 void ShadowedLabel(int x, int y, const char* text, int colour) {
     PutGraphicText(x + 1, y + 1, 16, text, 15);
     PutGraphicText(x, y, 16, text, colour);
-}
-
-void ResetMainScreenState() {
-    MarkerSlot = -1;
-    HighlightedBox = -1;
-    ResetHalfWidthFont();
-    ResetWindows();
 }
 
 void BuildEffectBoxTable() {
@@ -166,9 +157,9 @@ void DrawButtonTable(int dx, int dy, const ButtonRect* table) {
 
 void HighlightEffectBox(int n) {
     if (n < 0) return;
-    if (HighlightedBox != -1) RemoveSprite(124 + 16 * HighlightedBox, 48, MarkerSlot);
-    PutSprite(124 + 16 * n, 48, MarkerSlot);
-    HighlightedBox = int16_t(n);
+    if (EffectBoxes.HighlightedBox != -1) RemoveSprite(124 + 16 * EffectBoxes.HighlightedBox, 48, EffectBoxes.MarkerSlot);
+    PutSprite(124 + 16 * n, 48, EffectBoxes.MarkerSlot);
+    EffectBoxes.HighlightedBox = int16_t(n);
 }
 
 void DrawTextField(int x1, int x2, int y, const char* text, int background, int shadow, int colour) {

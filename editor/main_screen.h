@@ -22,8 +22,12 @@ inline bool HitsRect(const ButtonRect& r, int x, int y) {
 
 constexpr int kEffectBoxRecords = 88;
 extern ButtonRect EffectBoxTable[kEffectBoxRecords];
-extern int16_t MarkerSlot;      // sprite slot of the highlight (pattern 61), made by start-up
-extern int16_t HighlightedBox;  // the box under the highlight, -1 at start
+// The highlight of the current effect's box.
+struct EffectBoxState {
+    int16_t MarkerSlot = -1;      // sprite slot of the highlight (pattern 61), made by start-up
+    int16_t HighlightedBox = -1;  // the box under the highlight, -1 for none
+};
+extern EffectBoxState EffectBoxes;
 
 void BuildEffectBoxTable();
 void DrawMainScreen();
@@ -36,5 +40,3 @@ void DrawTextField(int x1, int x2, int y, const char* text, int background, int 
 void DrawDigitField(int x1, int x2, int y, const char* text, int background);
 // A shadowed label: text in colour 15 one pixel right and down, then in colour.
 void ShadowedLabel(int x, int y, const char* text, int colour);
-// Back to the state at program start (tests run many programs in one process).
-void ResetMainScreenState();

@@ -10,6 +10,7 @@
 #include "bank/effect_bank.h"
 #include "core/main_panel.h"
 #include "core/pointer.h"
+#include "core/program_state.h"
 #include "core/window.h"
 #include "editor/copy_dialog.h"
 #include "editor/delete_reverse.h"
@@ -43,11 +44,8 @@ protected:
     void SetUp() override {
         ResetInputServices();
         ASSERT_EQ(StartScreen(), 82);
-        ResetMainScreenState();
-        ResetPointerState();
-        ResetPanelState();
-        ResetGraphState();
-        MarkerSlot = int16_t(CreateSpriteSlot(61));
+        ResetProgramState();
+        EffectBoxes.MarkerSlot = int16_t(CreateSpriteSlot(61));
         BuildEffectBoxTable();
         std::memset(&Bank, 0, sizeof Bank);
         Bank.CommentBuffer = static_cast<char*>(SegmentPointer(MemAlloc(kCommentStoreSize)));
@@ -73,8 +71,7 @@ protected:
         ForgetMarks();
         ResetWindows();
         ResetPatterns();
-        ResetPointerState();
-        std::memset(&Bank, 0, sizeof Bank);
+        ResetProgramState();
     }
     static void SetSlot(int slot, const std::vector<uint16_t>& values) {
         std::memset(Bank.slots[slot], 0, sizeof(Effect));
@@ -148,7 +145,7 @@ TEST_F(DialogFields, PreviewOfAnotherEffectMakesItCurrentAndMarksOnlyIt) {
     ShowRangeOnGraph(0, 0, 2);
     ShowRangeOnGraph(4, 1, 1);
     EXPECT_EQ(Bank.currentEffect, 4);
-    EXPECT_EQ(HighlightedBox, 4);
+    EXPECT_EQ(EffectBoxes.HighlightedBox, 4);
     EXPECT_EQ(Bank.editBuffer[0], 1000) << "the edit buffer waits for the dialog's end";
     // The graph shows effect 5 with the range marker on index 1 only.
     EXPECT_EQ(Row(kY, 125, 132), (std::vector<int>{0, 0, 0, 5, 5, 0, 0, 0}));

@@ -8,6 +8,7 @@
 
 #include "bank/effect_bank.h"
 #include "core/main_panel.h"
+#include "core/program_state.h"
 #include "editor/graph.h"
 #include "kit.h"
 
@@ -18,18 +19,17 @@ int64_t TestClock() { return gClock; }
 
 struct FillRangeTest : ::testing::Test {
     void SetUp() override {
-        std::memset(Bank.editBuffer, 0, sizeof Bank.editBuffer);
-        ResetPanelState();
+        ResetProgramState();
         gClock = 0;
         SetCalendarClock(TestClock);
     }
     void TearDown() override {
         SetCalendarClock(nullptr);
-        ResetPanelState();
+        ResetProgramState();
     }
     void Settings(int scale, int shape, int stride, int phase) {
-        ScaleMode = int16_t(scale), DrawShape = int16_t(shape);
-        OverStride = int16_t(stride), OverPhase = int16_t(phase);
+        Panel.ScaleMode = int16_t(scale), Panel.DrawShape = int16_t(shape);
+        Panel.OverStride = int16_t(stride), Panel.OverPhase = int16_t(phase);
     }
     std::vector<uint16_t> Words(int n) { return {Bank.editBuffer, Bank.editBuffer + n}; }
 };

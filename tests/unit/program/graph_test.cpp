@@ -9,6 +9,7 @@
 #include "bank/effect_bank.h"
 #include "core/main_panel.h"
 #include "core/pointer.h"
+#include "core/program_state.h"
 #include "editor/graph.h"
 #include "editor/main_screen.h"
 #include "kit.h"
@@ -64,10 +65,7 @@ struct GraphTest : ::testing::Test {
         ResetInputServices();
         ResetPatterns();
         PoolReset(kDefaultPoolBytes);
-        ResetPointerState();
-        ResetGraphState();
-        ResetPanelState();
-        ResetMainScreenState();
+        ResetProgramState();
         Bank.effectCount = 0;
         Bank.currentEffect = 0;
         std::memset(Bank.slots, 0, sizeof Bank.slots);
@@ -77,10 +75,8 @@ struct GraphTest : ::testing::Test {
     }
     void TearDown() override {
         gMachine.keyboard.shiftState = 0;
-        ResetPointerState();
-        ResetMainScreenState();
+        ResetProgramState();
         ResetPatterns();
-        ResetGraphState();
     }
     // The current effect (slot 0) and both buffers hold these values.
     void SetEffect(const std::vector<uint16_t>& values) {
@@ -186,15 +182,15 @@ TEST_F(GraphTest, DrawGraphHidesThePointerAroundItsDrawing) {
 
 TEST_F(GraphTest, ShowEffectMakesTheSlotCurrentHighlightsItsBoxAndDrawsIt) {
     ASSERT_GT(LoadPatternFile(JUBE_BUILD_DIR "/jube.BFT"), 0);
-    MarkerSlot = int16_t(CreateSpriteSlot(61));
-    ASSERT_GE(MarkerSlot, 0);
+    EffectBoxes.MarkerSlot = int16_t(CreateSpriteSlot(61));
+    ASSERT_GE(EffectBoxes.MarkerSlot, 0);
     Bank.slots[3][0] = 2000;
     Bank.slots[3][1] = 2000;
     Bank.editBuffer[0] = 100;  // differs from the slot: the slot is drawn
     std::vector<uint8_t> before = Planes();
     ShowEffect(3);
     EXPECT_EQ(Bank.currentEffect, 3);
-    EXPECT_EQ(HighlightedBox, 3);
+    EXPECT_EQ(EffectBoxes.HighlightedBox, 3);
     EXPECT_EQ(PixelAt(126, YOfLevel(95)), 7);
     EXPECT_EQ(PixelAt(128, YOfLevel(95)), 7);
     EXPECT_EQ(PixelAt(126, YOfLevel(25)), 0);
@@ -237,8 +233,8 @@ TEST_F(GraphTest, ReadoutWithoutAnAnchor) {
         PutText(0, 4, xs.c_str(), 1);
         UpdateReadout(XOfPosition(c.position), YOfLevel(c.level));
         EXPECT_EQ(RowText(4, 16, 26), std::string("X") + c.text + "X");
-        EXPECT_EQ(CursorIndex, c.cursorIndex);
-        EXPECT_EQ(CursorLevel, c.cursorLevel);
+        EXPECT_EQ(Graph.CursorIndex, c.cursorIndex);
+        EXPECT_EQ(Graph.CursorLevel, c.cursorLevel);
     }
 }
 
@@ -254,7 +250,7 @@ TEST_F(GraphTest, ReadoutWithAnAnchorShowsBothPoints) {
     }
     // Leaving the graph blanks the field but keeps the anchor.
     UpdateReadout(50, 150);
-    EXPECT_EQ(AnchorSet, 1);
+    EXPECT_EQ(Graph.AnchorSet, 1);
 }
 
 // ---- strokes ----
@@ -267,9 +263,9 @@ TEST_F(GraphTest, TheFirstPressAnchorsAndSavesUndoWithoutDrawing) {
     std::vector<uint16_t> effect = Words(Bank.editBuffer, kEffectWords);
 
     EXPECT_EQ(Press(XOfPosition(6), YOfLevel(100)), 1);
-    EXPECT_EQ(AnchorSet, 1);
-    EXPECT_EQ(AnchorIndex, 6);
-    EXPECT_EQ(AnchorLevel, 100);
+    EXPECT_EQ(Graph.AnchorSet, 1);
+    EXPECT_EQ(Graph.AnchorIndex, 6);
+    EXPECT_EQ(Graph.AnchorLevel, 100);
     EXPECT_EQ(Words(Bank.undoBuffer, kEffectWords), effect);
     EXPECT_EQ(Words(Bank.editBuffer, kEffectWords), effect);
     EXPECT_EQ(Words(Bank.slots[0], kEffectWords), effect);
@@ -287,7 +283,7 @@ TEST_F(GraphTest, TheSecondPressDrawsCommitsAndDropsTheAnchor) {
     EXPECT_EQ(Words(Bank.editBuffer, 13), expected);
     EXPECT_EQ(Words(Bank.slots[0], kEffectWords), Words(Bank.editBuffer, kEffectWords));
     EXPECT_EQ(Words(Bank.undoBuffer, kEffectWords), effect);
-    EXPECT_EQ(AnchorSet, 0);
+    EXPECT_EQ(Graph.AnchorSet, 0);
     EXPECT_EQ(PixelAt(126 + 2 * 11, YOfLevel(20)), 7) << "the new curve is drawn";
 }
 
@@ -298,11 +294,11 @@ TEST_F(GraphTest, APressOutsideDropsTheAnchorAndReturnsZero) {
     Bank.editBuffer[0] = 3000;  // so that the undo copy shows when it was taken
     Bank.slots[0][0] = 3000;
     EXPECT_EQ(Press(50, 150), 0);
-    EXPECT_EQ(AnchorSet, 0);
+    EXPECT_EQ(Graph.AnchorSet, 0);
     EXPECT_EQ(Bank.editBuffer[0], 3000);
     EXPECT_EQ(Words(Bank.undoBuffer, kEffectWords), effect) << "undo holds the effect of the first press";
     EXPECT_EQ(Press(XOfPosition(8), YOfLevel(20)), 1) << "the next press anchors again";
-    EXPECT_EQ(AnchorSet, 1);
+    EXPECT_EQ(Graph.AnchorSet, 1);
     EXPECT_EQ(Bank.editBuffer[7], 1000);
 }
 

@@ -13,6 +13,7 @@
 #include "core/half_width_font.h"
 #include "core/main_panel.h"
 #include "core/pointer.h"
+#include "core/program_state.h"
 #include "core/window.h"
 #include "editor/comment_panel.h"
 #include "editor/main_screen.h"
@@ -72,9 +73,8 @@ protected:
     TestHost host;
     void SetUp() override {
         ASSERT_EQ(StartScreen(), 82);
-        ResetMainScreenState();
-        ResetPointerState();
-        MarkerSlot = int16_t(CreateSpriteSlot(61));
+        ResetProgramState();
+        EffectBoxes.MarkerSlot = int16_t(CreateSpriteSlot(61));
         BuildEffectBoxTable();
         std::memset(&Bank, 0, sizeof Bank);
         Bank.CommentBuffer = static_cast<char*>(SegmentPointer(MemAlloc(kCommentStoreSize)));
@@ -223,11 +223,11 @@ TEST_F(MainScreen, HighlightingABoxTwiceLeavesOneHighlightAndTheBoxIntact) {
     EXPECT_EQ(BoxPixels(0), ExpectedBox(0, true));
     HighlightEffectBox(5);
     HighlightEffectBox(5);
-    EXPECT_EQ(HighlightedBox, 5);
+    EXPECT_EQ(EffectBoxes.HighlightedBox, 5);
     EXPECT_EQ(BoxPixels(0), ExpectedBox(0, false));
     EXPECT_EQ(BoxPixels(5), ExpectedBox(5, true));
     HighlightEffectBox(-1);  // no box: the highlight stays
-    EXPECT_EQ(HighlightedBox, 5);
+    EXPECT_EQ(EffectBoxes.HighlightedBox, 5);
     EXPECT_EQ(BoxPixels(5), ExpectedBox(5, true));
     HighlightEffectBox(31);
     EXPECT_EQ(BoxPixels(5), ExpectedBox(5, false));
@@ -489,7 +489,7 @@ TEST_F(MainScreen, VersionWindowClosesOnTheLeaveRequests) {
         EXPECT_EQ(OpenWindowCount(), 0);
         EXPECT_TRUE(Snapshot() == before);
         *request = 0;
-        ResetPointerState();
+        Pointer = {};
     }
 }
 
