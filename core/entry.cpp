@@ -8,17 +8,6 @@
 #include "core/startup.h"
 #include "kit.h"
 
-namespace {
-
-uint16_t WaitForKey() {
-    uint16_t code;
-    do code = KeyAvailable() ? ReadKey() : 0;
-    while (code == 0 && !LeaveRequested());
-    return code;
-}
-
-}  // namespace
-
 int JubeMain(int argc, char** argv) {
     ResetProgramState();
 

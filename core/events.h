@@ -33,6 +33,13 @@ inline bool IsMouseEvent(uint16_t e) { return (e & (EvMouse | EvLeave)) == EvMou
 // The one test of every wait: the program is asked to leave (SIGTERM, SIGHUP,
 // the headless limit) or its window to close.
 bool LeaveRequested();
+// The key that waits, or 0 when none does (a key may read as 0 too).
+uint16_t NextKey();
+// NextKey until a key other than 0 comes: its code, or 0 on a leave request.
+// The messages of a failed start-up or load stay until then.
+uint16_t WaitForKey();
+// NextKey until it gives 0: the keys typed meanwhile are dropped.
+void DiscardKeys();
 // PollEvent until it returns 0: the events that arrived meanwhile are dropped.
 // Stops early on a leave request.
 void DrainEvents();

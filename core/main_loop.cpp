@@ -25,14 +25,6 @@ const char kCannotOpenBank[] =
 
 constexpr int kNoSlot = 32;
 
-// The messages of a failed load stay until a key is pressed, as those of a
-// failed start-up do.
-void WaitForKey() {
-    uint16_t code;
-    do code = KeyAvailable() ? ReadKey() : 0;
-    while (code == 0 && !LeaveRequested());
-}
-
 // The bank named on the command line: loaded when it exists, else a new
 // bank under that name. 0, or the failed load's result.
 int LoadNamedBank() {
@@ -81,6 +73,8 @@ int MainLoop() {
     Bank.effectCount = 0;
     MarkBankSaved();  // a new bank until a file is loaded
     if (LoadNamedBank() != 0) {
+        // The messages of a failed load stay until a key is pressed, as
+        // those of a failed start-up do.
         WaitForKey();
         return 0;
     }

@@ -57,7 +57,7 @@ uint16_t PollEvent() {
         ShowPointer();
     }
     uint16_t event;
-    uint16_t code = KeyAvailable() ? ReadKey() : 0;
+    uint16_t code = NextKey();
     if (code != 0) {
         event = code;
     } else {

@@ -6,6 +6,7 @@
 
 #include "bank/effect_bank.h"
 #include "core/change_extension.h"
+#include "core/events.h"
 #include "core/main_panel.h"
 #include "core/pointer.h"
 #include "editor/main_screen.h"
@@ -60,12 +61,6 @@ void* FarAlloc(uint16_t bytes) {
 }
 
 void FarFree(void* p) { MemFree(SegmentOf(p)); }
-
-static void DiscardKeys() {
-    uint16_t code;
-    do code = KeyAvailable() ? ReadKey() : 0;
-    while (code != 0);
-}
 
 int StartUp() {
     static char PatternFileName[kHostPathSize + 8];
