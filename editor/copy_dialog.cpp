@@ -15,8 +15,8 @@
 void CopyRange(int from, int s, int e, int to, int x) {
     // The source as it was, words behind its ending 0 read as 0: a range
     // past its end brings no leftover into the target.
-    Effect source = {};
-    for (int w = 0; w < kEffectWords && Bank.slots[from - 1][w] != 0; ++w) source[w] = Bank.slots[from - 1][w];
+    Effect source;
+    CopyValues(source, Bank.slots[from - 1]);
     uint16_t* target = Bank.slots[to - 1];
     std::memcpy(Bank.undoBuffer, target, sizeof(Effect));
     int i = 0;
@@ -79,8 +79,7 @@ const DialogWindow Dialog = {.x1 = 12, .y1 = 90, .x2 = 107, .y2 = 237, .title = 
 int N = 0;  // the values of the edit buffer at the opening
 
 void Start() {
-    N = 0;
-    while (N < kEffectWords - 1 && Bank.editBuffer[N] != 0) ++N;
+    N = EffectLength(Bank.editBuffer);
     From = To = int16_t(Bank.currentEffect + 1);
     S = 1;
     E = int16_t(N);

@@ -15,8 +15,7 @@ namespace {
 // The undo buffer takes the slot as it is.
 void TakeTarget(int t, Effect& source) {
     std::memcpy(Bank.undoBuffer, Bank.slots[t], sizeof(Effect));
-    std::memset(source, 0, sizeof(Effect));
-    for (int w = 0; w < kEffectWords && Bank.slots[t][w] != 0; ++w) source[w] = Bank.slots[t][w];
+    CopyValues(source, Bank.slots[t]);
 }
 
 void StoreTarget(int t) {
@@ -102,11 +101,9 @@ DialogWindow Dialog = {.x1 = 12, .y1 = 90, .x2 = 107, .y2 = 201, .title = "Delet
                        .upperLimits = UpperLimits, .preview = Preview};
 
 void Start() {
-    int n = 0;
-    while (n < kEffectWords - 1 && Bank.editBuffer[n] != 0) ++n;
     No = int16_t(Bank.currentEffect + 1);
     S = 1;
-    E = int16_t(n);
+    E = int16_t(EffectLength(Bank.editBuffer));
 }
 
 void Show() {

@@ -35,8 +35,7 @@ const int16_t SineTable[320] = {
 // the indices: fromLevel applies at the lower index, toLevel at the higher.
 void FillRange(int from, int fromLevel, int to, int toLevel) {
     uint16_t* e = Bank.editBuffer;
-    int end = 0;  // the effect's ending 0; the words behind it are leftovers
-    while (end < kEffectWords - 1 && e[end] != 0) ++end;
+    const int end = EffectLength(e);  // the effect's ending 0; the words behind it are leftovers
 
     int lo = from < to ? from : to, hi = from < to ? to : from, diff = hi - lo;
     if (diff == 0) {

@@ -22,13 +22,6 @@ bool InGraph(int x, int y) { return kGraphLeft < x && x < kGraphRight && kGraphT
 // Effect position (1-255) under pixel column x.
 int PositionOfX(int x) { return (x - 123) / 2; }
 
-// Number of values: the index of the first 0.
-int ValueCount(const uint16_t* values) {
-    int n = 0;
-    while (n < kEffectWords - 1 && values[n] != 0) ++n;
-    return n;
-}
-
 }  // namespace
 
 // Four-bit-mantissa logarithm: 16 levels per octave, 40 at level 4.
@@ -66,7 +59,7 @@ void DrawGraph(const uint16_t* values) {
     HLine(kGraphLeft, kGraphRight, kGraphBottom - LevelOfValue(kHighestValue));
     GrcgSetColor(0xC0, 7);
     int px = 125, py = 0;
-    for (int i = 0; i < kEffectWords - 1 && values[i] != 0; ++i) {
+    for (int i = 0, n = EffectLength(values); i < n; ++i) {
         int x = 126 + 2 * i, y = kGraphBottom - LevelOfValue(values[i]);
         if (i == 0) py = y;  // a two-pixel stub leads into the first point
         Line(px, py, x, y);
@@ -83,7 +76,7 @@ void UpdateReadout(int x, int y) {
     }
     char text[48];
     if (!Graph.AnchorSet) {
-        int n = ValueCount(Bank.editBuffer);
+        int n = EffectLength(Bank.editBuffer);
         if (ShiftState() & kShiftHeld) {
             // Snap to the last value, so that a stroke continues the effect.
             if (n == 0) {
