@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-#include "bank/bank_file.h"
 #include "core/events.h"
 #include "core/pointer.h"
 #include "core/window.h"

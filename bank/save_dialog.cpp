@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-#include "bank/bank_file.h"
 #include "bank/effect_bank.h"
 #include "bank/file_dialogs.h"
 #include "bank/load_save.h"
@@ -55,11 +54,7 @@ void NormalizeFileName(char* destination, const char* name, int baseLimit) {
             extension = name + i;
             break;
         }
-    int cut = base;
-    while (int w = SjisCharLength(name + cut)) {
-        if (cut + w > end || cut + w - base > baseLimit) break;
-        cut += w;
-    }
+    const int cut = base + SjisFit(name + base, end - base < baseLimit ? end - base : baseLimit);
     std::memcpy(destination, name, size_t(cut));
     std::strcpy(destination + cut, extension);
 }

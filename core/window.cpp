@@ -138,12 +138,7 @@ int DrawWindowTitle(int handle) {
     const int width = w.x2 - w.x1 - 7;
     const int n = width / 8;
     char text[kTitleBytes + 1];
-    int len = 0;
-    for (;;) {
-        int step = SjisCharLength(w.title + len);
-        if (step == 0 || len + step > n) break;
-        len += step;
-    }
+    const int len = SjisFit(w.title, n);
     std::memcpy(text, w.title, len);
     text[len] = '\0';
     const int offset = (width - 8 * len) / 2;

@@ -45,6 +45,16 @@ inline int SjisCharLength(const char* s) {
     if (!s[0]) return 0;
     return IsSjisLead(static_cast<unsigned char>(s[0])) && s[1] ? 2 : 1;
 }
+// The number of leading bytes of text that fit in max bytes without cutting
+// a two-byte character.
+inline int SjisFit(const char* text, int max) {
+    int i = 0;
+    while (int n = SjisCharLength(text + i)) {
+        if (i + n > max) break;
+        i += n;
+    }
+    return i;
+}
 // DOS names ignore the case of ASCII letters only.
 inline int AsciiUpper(unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
 
