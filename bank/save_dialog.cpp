@@ -10,7 +10,6 @@
 #include "bank/onscreen_keyboard.h"
 #include "core/events.h"
 #include "core/pointer.h"
-#include "core/window.h"
 #include "kit.h"
 
 namespace {
@@ -119,27 +118,14 @@ int ChooseSaveName(int x1, int y1, int x2, int y2, int colour) {
     return result;
 }
 
-void SaveDialog() {
-    int16_t x, y;
-    GetPointerPos(&x, &y);
-    if (x + 208 > 639) x = 423;
-    if (y + 80 > 399) y = 311;
-    HidePointer();
-    const int handle = OpenWindow(x, y, x + 207, y + 79, "Save JUB File", 1, -1, 5);
-    if (handle < 0) {
-        ReportWindowOpenFailed();
-        ShowPointer();
-        return;
-    }
-    ShowPointer();
-    WaitLeftRelease();
-    WaitFrames(1);
-    // A leave request closes the dialog as a key would: nothing is saved.
-    const int confirmed = LeaveRequested() ? 0 : ChooseSaveName(x + 4, y + 23, x + 203, y + 75, 5);
-    HidePointer();
-    const int closed = CloseWindow(handle);
-    ShowPointer();
+namespace {
+
+void SaveConfirmed(int confirmed) {
     if (confirmed == 1 && SaveBank(Bank.BankFileName) != 0) PutText(4, 24, kCannotSaveBank, 1);
-    DrainEvents();
-    if (closed < 0) PutText(4, 24, kWindowCloseFailed, 1);
+}
+
+}  // namespace
+
+void SaveDialog() {
+    RunFileDialog({.width = 208, .height = 80, .title = "Save JUB File", .choose = ChooseSaveName, .chosen = SaveConfirmed});
 }
