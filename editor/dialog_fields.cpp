@@ -127,57 +127,87 @@ int DialogButton(const DialogWindow& d) {
     return DialogNone;
 }
 
-void AdjustField(const DialogWindow& d, int delta) {
-    const int dx = DialogDx(d), dy = DialogDy(d);
-    int16_t x, y;
+namespace {
+
+// The pointer's place in the dialog's coordinates.
+void PointerIn(int dx, int dy, int16_t& x, int16_t& y) {
     GetPointerPos(&x, &y);
     x = int16_t(x - dx);
     y = int16_t(y - dy);
-    int i = 0;
-    while (d.fieldTable[i].kind != KindEnd && !HitsRect(d.fieldTable[i], x, y)) ++i;
-    if (d.fieldTable[i].kind == KindEnd) return;
+}
 
-    const ButtonRect& field = d.fieldTable[i];
-    int16_t* value = FieldVariable(field);
-    const int upper = d.upperLimits[i], w = field.x2 - field.x1;
-    int acc = 0, ticks = 0;
+// A field of the copy or delete/reverse dialog: 1 to its upper limit, faster
+// the farther the pointer is from the last digit.
+struct CountField final : FieldHold {
+    const DialogWindow& d;
+    int i;
+    int16_t* value;
+    int upper, w;
+    CountField(const DialogWindow& dialog, int field)
+        : d(dialog), i(field), value(FieldVariable(d.fieldTable[i])), upper(d.upperLimits[i]),
+          w(d.fieldTable[i].x2 - d.fieldTable[i].x1) {}
+    int Pace(int x) override {
+        const ButtonRect& field = d.fieldTable[i];
+        WaitFrames(1);
+        if (x > field.x1 + (2 * w) / 3) {  // the third nearest the last digit
+            WaitFrames(2);
+            return 1;
+        }
+        return x > field.x1 + w / 3 ? 3 : 9;
+    }
+    bool CanStep(int delta) const override { return (delta > 0 && *value < upper) || (delta < 0 && *value > 1); }
+    int Step(int delta, int count) override {
+        while (count > 2) {
+            int v = *value + delta;
+            *value = int16_t(v > upper ? upper : v < 1 ? 1 : v);
+            count -= 3;
+        }
+        DrawFields(DialogDx(d), DialogDy(d), "%3d", d.fieldTable, i, 8, 15);
+        return count;
+    }
+    bool Previews() const override { return true; }
+    void Preview() override { d.preview(i); }
+};
+
+}  // namespace
+
+void HoldField(const ButtonRect& field, int dx, int dy, int delta, FieldHold& hold) {
+    int16_t x, y;
+    PointerIn(dx, dy, x, y);
+    int count = 0, ticks = 0;
     for (;;) {
         if (LeaveRequested()) return;
         if (HitsRect(field, x, y)) {
-            WaitFrames(1);
             ++ticks;
-            if (x > field.x1 + (2 * w) / 3) {  // the third nearest the last digit
-                WaitFrames(2);
-                acc += 1;
-            } else if (x > field.x1 + w / 3) {
-                acc += 3;
-            } else {
-                acc += 9;
-            }
+            count += hold.Pace(x);
         }
-        if (acc > 2 && ((delta > 0 && *value < upper) || (delta < 0 && *value > 1))) {
-            while (acc > 2) {
-                int v = *value + delta;
-                *value = int16_t(v > upper ? upper : v < 1 ? 1 : v);
-                acc -= 3;
-            }
+        if (count > 2 && hold.CanStep(delta)) {
             HidePointer();
-            DrawFields(dx, dy, "%3d", d.fieldTable, i, 8, 15);
+            count = hold.Step(delta, count);
             if (ticks > 6) {
                 ticks = 0;
-                d.preview(i);
+                hold.Preview();
             }
             ShowPointer();
         }
         uint16_t e = PollEvent();
-        GetPointerPos(&x, &y);
-        x = int16_t(x - dx);
-        y = int16_t(y - dy);
+        PointerIn(dx, dy, x, y);
         if (IsMouseEvent(e) && (e & (EvLeftRelease | EvRightRelease))) break;
     }
+    if (!hold.Previews()) return;
     HidePointer();
-    d.preview(i);
+    hold.Preview();
     ShowPointer();
+}
+
+void AdjustField(const DialogWindow& d, int delta) {
+    int16_t x, y;
+    PointerIn(DialogDx(d), DialogDy(d), x, y);
+    int i = 0;
+    while (d.fieldTable[i].kind != KindEnd && !HitsRect(d.fieldTable[i], x, y)) ++i;
+    if (d.fieldTable[i].kind == KindEnd) return;
+    CountField hold(d, i);
+    HoldField(d.fieldTable[i], DialogDx(d), DialogDy(d), delta, hold);
 }
 
 int RunDialog(const DialogWindow& d, const DialogSteps& steps) {

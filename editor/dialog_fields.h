@@ -55,6 +55,29 @@ int DialogButton(const DialogWindow& d);
 // the left button, -1 for the right.
 void AdjustField(const DialogWindow& d, int delta);
 
+// What a field does while a button is held on it (HoldField): the pace of the
+// hold, the field's step and the preview of what the field acts on.
+struct FieldHold {
+    virtual ~FieldHold() = default;
+    // A pass of the hold with the pointer on the field at x (the dialog's
+    // coordinates): waits its frames and gives what it adds to the count.
+    virtual int Pace(int x) = 0;
+    // Whether the field can move by delta now.
+    virtual bool CanStep(int delta) const = 0;
+    // A count above 2 moves the field by delta, the pointer hidden: the field
+    // changed and painted. Gives what is left of the count.
+    virtual int Step(int delta, int count) = 0;
+    // Whether the field has a preview, and the preview itself, the pointer
+    // hidden: after a step once more than six passes went by on the field
+    // since the last one, and when the hold is over.
+    virtual bool Previews() const = 0;
+    virtual void Preview() = 0;
+};
+// The hold of a button on `field` of the dialog at origin (dx, dy), pass by
+// pass until the button is released or the program is asked to leave (then
+// without the last preview); delta +1 for the left button, -1 for the right.
+void HoldField(const ButtonRect& field, int dx, int dy, int delta, FieldHold& hold);
+
 // What a dialog adds to the cycle.
 struct DialogSteps {
     void (*start)();            // the fields' start values

@@ -105,6 +105,63 @@ void Show() {
 
 void Operation() { RepeatValue(TheEffect, First, Selected, RepX); }
 
+// Field k of the dialog: a step of the digit under the pointer every third
+// pass of two frames; first and last move the window of positions.
+struct NumberField final : FieldHold {
+    int k;
+    uint16_t* value;
+    int min = 0, max = 32000, digits, step = 1;
+    explicit NumberField(int field)
+        : k(field), value(static_cast<uint16_t*>(const_cast<void*>(FieldTable[k].data))),
+          digits(k < kValueFields ? 5 : 3) {
+        if (k == kFirstField) min = 1, max = 237;
+        if (k == kLastField) min = 20, max = 256;
+        if (k == kRepField) min = 1, max = 256;
+    }
+    bool MovesWindow() const { return k == kFirstField || k == kLastField; }
+    int Pace(int x) override {
+        WaitFrames(2);
+        step = StepUnder(FieldTable[k], x, digits);
+        return 1;
+    }
+    bool CanStep(int delta) const override { return delta > 0 ? *value <= max - step : *value >= min + step; }
+    int Step(int delta, int) override {
+        if (k < kValueFields && k != Selected) {
+            FieldTable[Selected].colour = kFieldColour;
+            DrawField(Selected);
+            Selected = int16_t(k);
+        }
+        int v = *value + delta * step;
+        if (v > max) v = max;
+        if (v < min) v = min;
+        if (k < kValueFields) {
+            // Values 1-39 never stand in an effect.
+            if (v >= 1 && v <= 39) v = delta > 0 ? 40 : 0;
+            *value = uint16_t(v);
+            FieldTable[Selected].colour = kSelectedColour;
+        } else {
+            *value = uint16_t(v);
+            if (MovesWindow()) {
+                if (k == kFirstField) {
+                    Last = int16_t(First + 19);
+                    DrawField(kLastField);
+                } else {
+                    First = int16_t(Last - 19);
+                    DrawField(kFirstField);
+                }
+                PointValueFields();
+                for (int f = 0; f < kValueFields; ++f) DrawField(f);
+            }
+        }
+        DrawField(k);
+        return 0;
+    }
+    bool Previews() const override { return MovesWindow(); }
+    void Preview() override {
+        if (MovesWindow()) ShowRangeOnGraph(TheEffect, First - 1, Last - 1);
+    }
+};
+
 }  // namespace
 
 void AdjustNumber(int delta) {
@@ -118,71 +175,8 @@ void AdjustNumber(int delta) {
     if (k > kRepField) return;
     // Position 256 holds the effect's ending 0 for good.
     if (k < kValueFields && First - 1 + k == kEffectWords - 1) return;
-
-    const ButtonRect& field = FieldTable[k];
-    uint16_t* value = static_cast<uint16_t*>(const_cast<void*>(field.data));
-    int min = 0, max = 32000;
-    if (k == kFirstField) min = 1, max = 237;
-    if (k == kLastField) min = 20, max = 256;
-    if (k == kRepField) min = 1, max = 256;
-    const int digits = k < kValueFields ? 5 : 3;
-    int acc = 0, ticks = 0, step = 1;
-    for (;;) {
-        if (LeaveRequested()) return;
-        if (HitsRect(field, x, y)) {
-            WaitFrames(2);
-            ++ticks;
-            ++acc;
-            step = StepUnder(field, x, digits);
-        }
-        if (acc > 2 && (delta > 0 ? *value <= max - step : *value >= min + step)) {
-            HidePointer();
-            if (k < kValueFields && k != Selected) {
-                FieldTable[Selected].colour = kFieldColour;
-                DrawField(Selected);
-                Selected = int16_t(k);
-            }
-            int v = *value + delta * step;
-            if (v > max) v = max;
-            if (v < min) v = min;
-            acc = 0;
-            if (k < kValueFields) {
-                // Values 1-39 never stand in an effect.
-                if (v >= 1 && v <= 39) v = delta > 0 ? 40 : 0;
-                *value = uint16_t(v);
-                FieldTable[Selected].colour = kSelectedColour;
-            } else {
-                *value = uint16_t(v);
-                if (k == kFirstField || k == kLastField) {
-                    if (k == kFirstField) {
-                        Last = int16_t(First + 19);
-                        DrawField(kLastField);
-                    } else {
-                        First = int16_t(Last - 19);
-                        DrawField(kFirstField);
-                    }
-                    PointValueFields();
-                    for (int f = 0; f < kValueFields; ++f) DrawField(f);
-                }
-            }
-            DrawField(k);
-            if (ticks > 6) {
-                ticks = 0;
-                if (k == kFirstField || k == kLastField) ShowRangeOnGraph(TheEffect, First - 1, Last - 1);
-            }
-            ShowPointer();
-        }
-        uint16_t e = PollEvent();
-        GetPointerPos(&x, &y);
-        x = int16_t(x - dx);
-        y = int16_t(y - dy);
-        if (IsMouseEvent(e) && (e & (EvLeftRelease | EvRightRelease))) break;
-    }
-    if (k == kFirstField || k == kLastField) {
-        HidePointer();
-        ShowRangeOnGraph(TheEffect, First - 1, Last - 1);
-        ShowPointer();
-    }
+    NumberField hold(k);
+    HoldField(FieldTable[k], dx, dy, delta, hold);
 }
 
 void NumberInputDialog() { RunDialog(Dialog, DialogSteps{Start, Show, AdjustNumber, Operation}); }
