@@ -99,12 +99,7 @@ int PickFromList(int x1, int y1, int x2, int y2, int colour, const uint16_t* ent
     uint16_t e;
     for (;;) {
         int pass = 0;
-        if (LeaveRequested()) {
-            e = EvLeave;
-            break;
-        }
-        e = PollEvent();
-        if (e == 0) continue;
+        e = WaitEvent();
         if (e != EvPlainMove) break;
         int16_t mx, my;
         GetPointerPos(&mx, &my);

@@ -74,12 +74,7 @@ int ChooseSaveName(int x1, int y1, int x2, int y2, int colour) {
     int row = -1;
     uint16_t e;
     for (;;) {
-        if (LeaveRequested()) {
-            e = EvLeave;
-            break;
-        }
-        e = PollEvent();
-        if (e == 0) continue;
+        e = WaitEvent();
         if (e != EvPlainMove) break;
         int16_t mx, my;
         GetPointerPos(&mx, &my);
