@@ -11,11 +11,18 @@
 
 namespace {
 
-// Slot t as the operations read it: its values and ending 0, then zeros.
-// The undo buffer takes the slot as it is.
-void TakeTarget(int t, Effect& source) {
+// Slot t as the operations read it: its values and ending 0, then zeros;
+// the undo buffer takes the slot as it is. The positions before s go into
+// the edit buffer as they are: the index after them.
+int TakeTarget(int t, int s, Effect& source) {
     std::memcpy(Bank.undoBuffer, Bank.slots[t], sizeof(Effect));
     CopyValues(source, Bank.slots[t]);
+    int i = 0;
+    while (i < s - 1) {
+        Bank.editBuffer[i] = source[i];
+        ++i;
+    }
+    return i;
 }
 
 void StoreTarget(int t) {
@@ -37,12 +44,7 @@ void DeleteRange(int no, int s, int e) {
     int t = no - 1;
     if (s > e + 1) return KeepTarget(t);
     Effect source;
-    TakeTarget(t, source);
-    int i = 0;
-    while (i < s - 1) {
-        Bank.editBuffer[i] = source[i];
-        ++i;
-    }
+    int i = TakeTarget(t, s, source);
     for (int k = e; k < 255; ++k) Bank.editBuffer[i++] = source[k];
     while (i < kEffectWords) Bank.editBuffer[i++] = 0;
     StoreTarget(t);
@@ -52,12 +54,7 @@ void ReverseRange(int no, int s, int e) {
     int t = no - 1;
     if (s > e + 1) return KeepTarget(t);
     Effect source;
-    TakeTarget(t, source);
-    int i = 0;
-    while (i < s - 1) {
-        Bank.editBuffer[i] = source[i];
-        ++i;
-    }
+    int i = TakeTarget(t, s, source);
     for (int k = e - 1; k >= s - 1; --k) Bank.editBuffer[i++] = source[k];
     for (int k = e; k < 255; ++k) Bank.editBuffer[i++] = source[k];
     // Index 255 is not written: it keeps its 0.
