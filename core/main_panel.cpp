@@ -48,10 +48,10 @@ ButtonRect MainPanelTable[kMainPanelRecords] = {
     Button(56, 40, 65),           // PanelCosine
     Label(24, 60, kOverLabel),    // PanelOverLabel
     Button(8, 78, 3),             // PanelStride1
-    Button(32, 78, 4),            // stride 2
+    Button(32, 78, 4),            // PanelStride2
     Button(56, 78, 5),            // PanelStride3
     Button(8, 96, 6),             // PanelPhase1
-    Button(32, 96, 7),            // phase 2
+    Button(32, 96, 7),            // PanelPhase2
     Button(56, 96, 8),            // PanelPhase3
     Label(24, 116, kEditLabel),   // PanelEditLabel
     Button(8, 134, 9),            // PanelCopy

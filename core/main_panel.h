@@ -28,8 +28,8 @@ enum PanelRecord {
     PanelScaleDt = ScaleDt, PanelScaleHz = ScaleHz,
     PanelLine = ShapeLine, PanelRandom = ShapeRandom, PanelSine = ShapeSine, PanelCosine = ShapeCosine,
     PanelOverLabel = 7,
-    PanelStride1 = 8, PanelStride3 = 10,  // stride n at PanelStride1 + n - 1
-    PanelPhase1 = 11, PanelPhase3 = 13,   // phase n at PanelPhase1 + n - 1
+    PanelStride1 = 8, PanelStride2 = 9, PanelStride3 = 10,  // stride n at PanelStride1 + n - 1
+    PanelPhase1 = 11, PanelPhase2 = 12, PanelPhase3 = 13,   // phase n at PanelPhase1 + n - 1
     PanelEditLabel = 14,
     PanelCopy = 15, PanelDelete = 16, PanelReverse = 17,  // EditSelection n at PanelCopy + n - 1
     PanelFileLabel = 18,

@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/headless_run.h"
 #include "tests/random_session/random_session.h"
 #include "tests/scratch.h"
+#include "tests/state_json.h"
 
 namespace fs = std::filesystem;
 
@@ -28,7 +30,7 @@ const char kSave[] = "click 40 224\nwait 5\nmove 100 259\nwait 2\nclick 100 259\
 struct Result {
     int status = -1;
     std::string out, err;
-    random_session::Json state;
+    state_json::Json state;
     std::vector<std::string> rows;  // the text screen, blanks in front taken off
 
     bool Shows(const std::string& text) const {
@@ -47,17 +49,14 @@ protected:
     // The editor on `word` with a script; the run ends by the limit, so the
     // state shows the text screen as the editor left it.
     Result Run(const std::string& word, const std::string& script = "wait 5\n", int limit = 60) {
-        scratch::WriteFile(Path("script.txt"), script);
         fs::remove(Path("state.json"));
-        std::string cmd = "cd " + random_session::Quoted(dir_.path()) + " && " + random_session::Quoted(kHost) +
-                          " --script script.txt --state state.json --limit " + std::to_string(limit) + " -- " +
-                          random_session::Quoted(word) + " >out.txt 2>err.txt </dev/null";
-        int raw = std::system(cmd.c_str());
+        const headless_run::Result run = headless_run::RunScript(
+            dir_.path(), kHost, script, {"--state", "state.json", "--limit", std::to_string(limit), "--", word});
         Result r;
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.out = scratch::ReadFile(Path("out.txt"));
-        r.err = scratch::ReadFile(Path("err.txt"));
-        random_session::JsonReader(scratch::ReadFile(Path("state.json"))).Read(r.state);
+        r.status = run.status;
+        r.out = run.out;
+        r.err = run.err;
+        r.state = state_json::Read(scratch::ReadFile(Path("state.json")));
         for (const auto& row : r.state["textScreen"].items) {
             std::string s = row.text;
             r.rows.push_back(s.erase(0, std::min(s.find_first_not_of(' '), s.size())));

@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
         else if (a == "--host") host = v;
         else if (a == "--jubetool") jubetool = v;
         else if (a == "--timeout") timeout = std::atoi(v);
-        else if (a == "--pool") options += std::string(" --pool ") + random_session::Quoted(v);
+        else if (a == "--pool") options += std::string(" --pool ") + headless_run::Quoted(v);
         else {
             std::fprintf(stderr, "usage: jube_random_session [--seed N] [--events N] [--chunk N] [--host PATH] "
                                  "[--jubetool PATH] [--timeout SECONDS] [--pool BYTES]\n");

@@ -38,23 +38,11 @@ std::vector<int> Row(int y, int x1, int x2) {
     return v;
 }
 
-class DialogFields : public ::testing::Test {
+class DialogFields : public screen_fixture::ProgramScreen {
 protected:
-    TestHost host;
     void SetUp() override {
-        ResetInputServices();
-        ASSERT_EQ(StartScreen(), 82);
-        ResetProgramState();
-        EffectBoxes.MarkerSlot = int16_t(CreateSpriteSlot(61));
-        BuildEffectBoxTable();
-        std::memset(&Bank, 0, sizeof Bank);
-        Bank.CommentBuffer = static_cast<char*>(SegmentPointer(MemAlloc(kCommentStoreSize)));
-        ASSERT_NE(Bank.CommentBuffer, nullptr);
-        std::memset(Bank.CommentBuffer, 0, kCommentStoreSize);
-        QuitRequest = 0;
-        CloseRequest = 0;
-        SetKitHost(&host);
-        ForgetMarks();
+        ProgramScreen::SetUp();
+        if (HasFatalFailure()) return;
         DrawMainScreen();
         // The pointer stays away from the graph and the dialogs, hidden.
         MouseX = 600;
@@ -62,16 +50,6 @@ protected:
         MouseButtons = 0;
         PollEvent();
         HidePointer();
-    }
-    void TearDown() override {
-        SetKitHost(nullptr);
-        EXPECT_EQ(gMachine.grcg.mode, 0) << "the charger was left on";
-        QuitRequest = 0;
-        CloseRequest = 0;
-        ForgetMarks();
-        ResetWindows();
-        ResetPatterns();
-        ResetProgramState();
     }
     static void SetSlot(int slot, const std::vector<uint16_t>& values) {
         std::memset(Bank.slots[slot], 0, sizeof(Effect));

@@ -16,9 +16,11 @@
 #include "kit_host.h"
 #include "machine.h"
 #include "tests/pictures.h"
+#include "tests/unit/program/screen_fixture.h"
 
 namespace {
 
+using pictures::Fill;
 using pictures::PixelAt;
 
 // Pixel column of effect position p (1-255), and the row of level L.
@@ -31,11 +33,7 @@ std::string RowText(int row, int from, int n) {
     return s;
 }
 
-std::vector<uint8_t> Planes() {
-    std::vector<uint8_t> v;
-    for (int p = 0; p < 4; ++p) v.insert(v.end(), gMachine.gvram.drawn(p), gMachine.gvram.drawn(p) + GraphicsMemory::kPlaneSize);
-    return v;
-}
+std::vector<uint8_t> Planes() { return screen_fixture::Snapshot(); }
 
 // The pixels of effect box n, on the screen or in a copy of the planes.
 std::vector<int> Box(int n, const std::vector<uint8_t>& planes = {}) {
@@ -53,11 +51,6 @@ std::vector<int> Box(int n, const std::vector<uint8_t>& planes = {}) {
     return v;
 }
 
-void Fill(int colour, int x1, int y1, int x2, int y2) {
-    GrcgSetColor(0xC0, colour);
-    FillBox(x1, y1, x2, y2);
-    GrcgOff();
-}
 
 struct GraphTest : ::testing::Test {
     void SetUp() override {
