@@ -175,6 +175,7 @@ void HoldField(const ButtonRect& field, int dx, int dy, int delta, FieldHold& ho
     int16_t x, y;
     PointerIn(dx, dy, x, y);
     int count = 0, ticks = 0;
+    bool stepped = false;
     for (;;) {
         if (LeaveRequested()) return;
         if (HitsRect(field, x, y)) {
@@ -184,6 +185,7 @@ void HoldField(const ButtonRect& field, int dx, int dy, int delta, FieldHold& ho
         if (count > 2 && hold.CanStep(delta)) {
             HidePointer();
             count = hold.Step(delta, count);
+            stepped = true;
             if (ticks > 6) {
                 ticks = 0;
                 hold.Preview();
@@ -193,6 +195,13 @@ void HoldField(const ButtonRect& field, int dx, int dy, int delta, FieldHold& ho
         uint16_t e = PollEvent();
         PointerIn(dx, dy, x, y);
         if (IsMouseEvent(e) && (e & (EvLeftRelease | EvRightRelease))) break;
+    }
+    // A click: released on the field before its first step, it still
+    // makes one.
+    if (!stepped && HitsRect(field, x, y) && hold.CanStep(delta)) {
+        HidePointer();
+        hold.Step(delta, kOneStep);
+        ShowPointer();
     }
     if (!hold.Previews()) return;
     HidePointer();

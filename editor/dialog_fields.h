@@ -52,7 +52,7 @@ int OpenDialog(const DialogWindow& d);
 // Which dialog button the pointer is on.
 int DialogButton(const DialogWindow& d);
 // Holding a button on a field of the copy or delete/reverse dialog: +1 for
-// the left button, -1 for the right.
+// the left button, -1 for the right; a click is one step of 1.
 void AdjustField(const DialogWindow& d, int delta);
 
 // What a field does while a button is held on it (HoldField): the pace of the
@@ -76,7 +76,11 @@ struct FieldHold {
 // The hold of a button on `field` of the dialog at origin (dx, dy), pass by
 // pass until the button is released or the program is asked to leave (then
 // without the last preview); delta +1 for the left button, -1 for the right.
+// A click, released on the field before the hold's first step, still moves
+// the field by one step.
 void HoldField(const ButtonRect& field, int dx, int dy, int delta, FieldHold& hold);
+// The count of one step.
+constexpr int kOneStep = 3;
 
 // What a dialog adds to the cycle.
 struct DialogSteps {

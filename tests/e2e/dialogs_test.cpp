@@ -515,6 +515,80 @@ TEST_F(DialogsTest, NumberInputRepeatsTheSelectedValue) {
     EXPECT_EQ(CurrentOf(r.state).slot, (Values{100, 500, 500, 500, 700}));
 }
 
+// ---- Clicks on the fields ----------------------------------------------------------------
+
+// Three presses on a field, each released before the hold's first step
+// (a click holds the button one frame; a hold of the number input's digit
+// steps first after three frames, of the copy field's right third after
+// eleven), then OK. `press` is the button and the frames it is held (1
+// when not given).
+struct ClickCase {
+    const char* name;
+    Values effect;       // effect 1 at the opening
+    const char* open;    // the dialog's button
+    int x, y;            // where the presses land
+    const char* press;   // one press, its release and a pause
+    const char* ok;
+    Values result;       // effect 1 after OK
+};
+
+void PrintTo(const ClickCase& c, std::ostream* os) { *os << c.name; }
+
+const Values kFive = {100, 200, 300, 400, 500};
+const ClickCase kClickCases[] = {
+    {.name = "NumberUnitsDigitThreeClicks", .effect = {1000, 500}, .open = kClickNumber, .x = 97, .y = 80,
+     .press = "left", .ok = kNumberOk, .result = {1003, 500}},
+    {.name = "NumberTensDigitThreeClicks", .effect = {1000, 500}, .open = kClickNumber, .x = 86, .y = 80,
+     .press = "left", .ok = kNumberOk, .result = {1030, 500}},
+    {.name = "NumberUnitsDigitThreeRightClicks", .effect = {1000, 500}, .open = kClickNumber, .x = 97, .y = 80,
+     .press = "right", .ok = kNumberOk, .result = {997, 500}},
+    {.name = "NumberUnitsDigitThreePressesOfTwoFrames", .effect = {1000, 500}, .open = kClickNumber, .x = 97,
+     .y = 80, .press = "left 2", .ok = kNumberOk, .result = {1003, 500}},
+    // s from 1 to 4 in the right third: positions 4-5 copied before 6.
+    {.name = "CopySFieldThreeClicks", .effect = kFive, .open = kClickCopy, .x = 86, .y = 150, .press = "left",
+     .ok = kCopyOk, .result = {100, 200, 300, 400, 500, 400, 500}},
+    // e from 5 to 2: positions 1-2 copied before 6.
+    {.name = "CopyEFieldThreeRightClicks", .effect = kFive, .open = kClickCopy, .x = 86, .y = 170, .press = "right",
+     .ok = kCopyOk, .result = {100, 200, 300, 400, 500, 100, 200}},
+    // s from 1 to 4: positions 4-5 deleted.
+    {.name = "DeleteSFieldThreeClicks", .effect = kFive, .open = kClickDelete, .x = 86, .y = 150, .press = "left",
+     .ok = "40 184", .result = {100, 200, 300}},
+    // e from 5 to 2: positions 1-2 reversed.
+    {.name = "ReverseEFieldThreeRightClicks", .effect = kFive, .open = kClickReverse, .x = 86, .y = 170,
+     .press = "right", .ok = "40 184", .result = {200, 100, 300, 400, 500}},
+};
+
+class AClickOnAField : public DialogsTest, public ::testing::WithParamInterface<ClickCase> {};
+
+// Each click, released before the first step of a hold, is one step: three
+// clicks move the field by three steps.
+TEST_P(AClickOnAField, IsOneStep) {
+    const ClickCase& c = GetParam();
+    Bank({c.effect, {900}});
+    const std::string press = c.press;
+    const std::string button = press.substr(0, press.find(' '));
+    const std::string held = press.find(' ') == std::string::npos ? "1" : press.substr(press.find(' ') + 1);
+    const std::string at = std::to_string(c.x) + " " + std::to_string(c.y);
+    std::string script = std::string(c.open) + "wait 20\nmove " + at + "\nwait 2\n";
+    for (int i = 0; i < 3; ++i) script += "down " + button + "\nwait " + held + "\nup " + button + "\nwait 3\n";
+    Result r = Run(script + "wait 10\nclick " + c.ok + "\nwait 20\n");
+    EXPECT_EQ(CurrentOf(r.state).effect, 0);
+    EXPECT_EQ(CurrentOf(r.state).slot, c.result);
+    EXPECT_EQ(Slots(r.state)[1], Values{900});
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, AClickOnAField, ::testing::ValuesIn(kClickCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A press on a field that leaves it before the first step and is released
+// elsewhere is no click: the field keeps its value.
+TEST_F(DialogsTest, APressDraggedOffAFieldBeforeItsFirstStepChangesNothing) {
+    Bank({{1000, 500}});
+    Result r = Run(std::string(kClickNumber) + "wait 20\nmove 97 80\nwait 2\ndown left\nwait 1\nmove 110 380\nwait 1\n" +
+                   "up left\nwait 10\nclick " + kNumberOk + "\nwait 20\n");
+    EXPECT_EQ(CurrentOf(r.state).slot, (Values{1000, 500}));
+}
+
 // ---- A window that cannot be opened ------------------------------------------------------
 
 class NoRoomForTheWindow : public DialogsTest, public ::testing::WithParamInterface<const char*> {};
