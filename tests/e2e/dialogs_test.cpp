@@ -396,7 +396,77 @@ TEST_P(CancelAfterAnotherEffect, LeavesThatEffectCurrent) {
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, CancelAfterAnotherEffect,
                          ::testing::Values(CancelCase{.name = "CopyFrom", .click = kClickCopy, .cancel = kCopyCancel},
-                                           CancelCase{.name = "DeleteNo", .click = kClickDelete, .cancel = kDeleteCancel}),
+                                           CancelCase{.name = "DeleteNo", .click = kClickDelete, .cancel = kDeleteCancel},
+                                           CancelCase{.name = "ReverseNo", .click = kClickReverse, .cancel = kDeleteCancel}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Undo after a dialog -------------------------------------------------------------
+
+// Effect 1 drawn over with a stroke, then a dialog: the undo button right
+// after it takes back what the undo buffer holds for the effect that is
+// current then.
+struct UndoCase {
+    const char* name;
+    const char* open;     // the dialog's button
+    bool otherEffect;     // its effect number raised to 2 by a click on the field's right third
+    const char* close;    // the button that closes it: OK or Cancel
+    int current;          // the effect current after the undo
+    Values first, second;  // effects 1 and 2 after the undo
+};
+
+void PrintTo(const UndoCase& c, std::ostream* os) { *os << c.name; }
+
+const Values kOne = {1000, 1000, 1000, 1000, 1000};
+const Values kStroked = {2560, 1664, 1024, 704, 448};  // a line from position 1, level 100, to 5, level 60
+const Values kTwo = {3000, 2500, 2000, 1500, 1000};
+const char kDeleteOk[] = "40 184";
+
+const UndoCase kUndoCases[] = {
+    // Cancelled on its own effect: the undo buffer still holds the effect
+    // before the stroke.
+    {.name = "CopyCancelledOnItsOwnEffect", .open = kClickCopy, .otherEffect = false, .close = kCopyCancel,
+     .current = 0, .first = kOne, .second = kTwo},
+    {.name = "DeleteCancelledOnItsOwnEffect", .open = kClickDelete, .otherEffect = false, .close = kDeleteCancel,
+     .current = 0, .first = kOne, .second = kTwo},
+    {.name = "ReverseCancelledOnItsOwnEffect", .open = kClickReverse, .otherEffect = false, .close = kDeleteCancel,
+     .current = 0, .first = kOne, .second = kTwo},
+    // The number input takes its undo point at the opening: the stroke stays.
+    {.name = "NumberInputCancelled", .open = kClickNumber, .otherEffect = false, .close = "88 286", .current = 0,
+     .first = kStroked, .second = kTwo},
+    // Cancelled on effect 2: it is current with its undo buffer holding it,
+    // so the undo changes nothing.
+    {.name = "CopyCancelledOnAnotherEffect", .open = kClickCopy, .otherEffect = true, .close = kCopyCancel,
+     .current = 1, .first = kStroked, .second = kTwo},
+    {.name = "DeleteCancelledOnAnotherEffect", .open = kClickDelete, .otherEffect = true, .close = kDeleteCancel,
+     .current = 1, .first = kStroked, .second = kTwo},
+    {.name = "ReverseCancelledOnAnotherEffect", .open = kClickReverse, .otherEffect = true, .close = kDeleteCancel,
+     .current = 1, .first = kStroked, .second = kTwo},
+    // Confirmed on effect 2: the undo takes the operation back.
+    {.name = "DeleteConfirmedOnAnotherEffect", .open = kClickDelete, .otherEffect = true, .close = kDeleteOk,
+     .current = 1, .first = kStroked, .second = kTwo},
+    {.name = "ReverseConfirmedOnAnotherEffect", .open = kClickReverse, .otherEffect = true, .close = kDeleteOk,
+     .current = 1, .first = kStroked, .second = kTwo},
+};
+
+class UndoAfterTheDialog : public DialogsTest, public ::testing::WithParamInterface<UndoCase> {};
+
+TEST_P(UndoAfterTheDialog, TakesBackWhatTheUndoBufferHolds) {
+    const UndoCase& c = GetParam();
+    Bank({kOne, kTwo});
+    const std::string stroke = "click 125 156\nwait 2\nclick 133 196\nwait 2\n";
+    const std::string raise = c.otherEffect ? "click 86 124\nwait 10\n" : "";
+    const std::string dialog = std::string(c.open) + "wait 20\n" + raise + "click " + c.close + "\nwait 20\n";
+    Result before = Run(stroke + "wait 10\n");
+    ASSERT_EQ(Slots(before.state)[0], kStroked) << "the stroke";
+    Result r = Run(stroke + dialog + kClickUndo + "wait 20\n");
+    Current now = CurrentOf(r.state);
+    EXPECT_EQ(now.effect, c.current);
+    EXPECT_EQ(Slots(r.state)[0], c.first);
+    EXPECT_EQ(Slots(r.state)[1], c.second);
+    EXPECT_EQ(now.edit, now.slot);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, UndoAfterTheDialog, ::testing::ValuesIn(kUndoCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- The number input ----------------------------------------------------------------

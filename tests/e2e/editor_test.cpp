@@ -422,6 +422,29 @@ TEST_F(EditorTest, KeysChooseAndPlayEffects) {
     EXPECT_EQ(Number(Text("empty.json"), "effectCount"), 0);
 }
 
+// Once an effect starts playing, what arrived meanwhile is dropped: a press
+// in the same moment as the key that chose the effect, on an effect box or
+// on nothing, neither chooses nor plays an effect.
+TEST_F(EditorTest, WhatArrivesWithTheKeyThatPlaysAnEffectIsDropped) {
+    Bank("TRIO.JUB", {{{}, {1000}}, {{}, {1100}}, {{}, {1200}}});
+    struct Case {
+        const char* name;
+        std::string together;  // given with the key 2 that plays effect 2
+    };
+    const Case cases[] = {
+        {.name = "a press on box 3", .together = "move 164 56\ndown left\nwait 1\nup left\n"},
+        {.name = "a press on nothing", .together = "move 100 30\ndown left\nwait 1\nup left\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Result r = Run({"--limit", "100", "--beeper-log", "drop.log", "--state", "drop.json", "TRIO.JUB"},
+                       "wait 3\nkey 2\n" + c.together + "wait 10\n");
+        EXPECT_EQ(r.status, 124) << r.err;
+        EXPECT_EQ(Divisors(BeeperLog(Text("drop.log"))), std::vector<int>{2457600 / 1100});
+        EXPECT_EQ(Number(Text("drop.json"), "currentEffect"), 1);
+    }
+}
+
 // The frequency 200-12000 Hz (in steps of 10) at which the samples between
 // the two times (microseconds) have the most power, under a Hann window.
 double StrongestTone(const std::vector<int16_t>& samples, uint64_t fromUs, uint64_t toUs) {

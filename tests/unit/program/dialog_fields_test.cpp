@@ -136,6 +136,38 @@ TEST_F(DialogFields, PreviewOfAnotherEffectMakesItCurrentAndMarksOnlyIt) {
     EXPECT_EQ(Row(kY, 125, 132), (std::vector<int>{0, 5, 5, 0, 0, 0, 0, 0}));
 }
 
+// A held field redraws its preview only every seventh pass of the hold, not
+// at every step, and once more when the button is let go: From held in the
+// copy dialog's middle third steps by one each pass, and the graph shows the
+// effect it names at passes 7, 14, 21 and 28, then the last one.
+TEST_F(DialogFields, AHeldFieldShowsItsPreviewEverySeventhPass) {
+    for (int s = 0; s < kSlots; ++s) SetSlot(s, {uint16_t(1000 + 10 * s)});
+    Bank.effectCount = kSlots;
+    SelectEffect(0);
+    std::vector<std::pair<int, int>> shown;  // the pass of the hold, the effect on the graph from then on
+    int pressedAt = 0;
+    host.idles = 0;
+    host.onIdle = [&](int n) {
+        if (!pressedAt) {
+            if (OpenWindowCount() == 1) {  // the dialog waits: a press on From, x 76 of 60-92
+                MouseX = 76;
+                MouseY = 124;
+                MouseButtons = 1;
+                pressedAt = n;
+            }
+            return;
+        }
+        const int pass = n - pressedAt;
+        if (shown.empty() || shown.back().second != Bank.currentEffect) shown.push_back({pass, Bank.currentEffect});
+        if (pass == 30) MouseButtons = 0;
+        if (pass == 40) CloseRequest = 1;  // the dialog ends as its Cancel would
+    };
+    CopyDialog();
+    ASSERT_GT(pressedAt, 0) << "the dialog never opened";
+    EXPECT_EQ(shown, (std::vector<std::pair<int, int>>{{1, 0}, {7, 7}, {14, 14}, {21, 21}, {28, 28}, {31, 30}}));
+    EXPECT_EQ(EffectBoxes.HighlightedBox, 30) << "the box of the effect shown";
+}
+
 // "ウィンドウがオープンできません。"
 const char kOpenFailed[] =
     "\x83\x45\x83\x42\x83\x93\x83\x68\x83\x45\x82\xaa\x83\x49\x81\x5b\x83\x76\x83\x93\x82\xc5"
