@@ -11,6 +11,7 @@
 #include "core/main_panel.h"
 #include "core/pointer.h"
 #include "editor/comment_panel.h"
+#include "editor/generate.h"
 #include "editor/graph.h"
 #include "editor/main_screen.h"
 #include "editor/version_window.h"
@@ -25,11 +26,12 @@ const char kCannotOpenBank[] =
 
 constexpr int kNoSlot = 32;
 
-// The bank named on the command line: loaded when it exists, else a new
-// bank under that name. 0, or the failed load's result.
+// The bank named on the command line: loaded when it is there (one that may
+// not be read fails as a load), else a new bank under that name. 0, or the
+// failed load's result.
 int LoadNamedBank() {
     if (Bank.BankFileName[0] == '\0') return 0;
-    if (FileExists(Bank.BankFileName)) {
+    if (FilePresent(Bank.BankFileName)) {
         int r = LoadBank(Bank.BankFileName);
         if (r != 0) PutText(4, 3, kCannotOpenBank, 1);
         return r;
@@ -112,6 +114,9 @@ int MainLoop() {
             }
         } else if (slot >= kNoSlot && IsMouseEvent(e) && (e & EvRightPress)) {
             ShowVersionWindow();
+        } else if (int kind = GeneratedKindOfKey(e); kind >= 0) {
+            GenerateIntoCurrent(kind);
+            DrainEvents();
         }
         if (slot >= kNoSlot) continue;
         if (slot != Bank.currentEffect) {

@@ -11,6 +11,7 @@
 #include "core/startup.h"
 #include "core/window.h"
 #include "editor/dialog_fields.h"
+#include "editor/generate.h"
 #include "editor/graph.h"
 #include "editor/main_screen.h"
 #include "kit.h"
@@ -27,4 +28,5 @@ void ResetProgramState() {
     HalfWidthFontReady = 0;
     ResetWindows();
     ForgetMarks();
+    ResetGenerateState();
 }

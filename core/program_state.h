@@ -4,8 +4,8 @@
 // (CommandLine), the panel's settings (Panel), the stroke under way (Graph),
 // the pointer and the poll (Pointer), the effect boxes' highlight
 // (EffectBoxes), the on-screen keyboard (ScreenKeyboard); the pop-up
-// windows, the dialogs' graph markers and the half-width font keep theirs
-// behind their own routines.
+// windows, the dialogs' graph markers, the generated effects' last seeding
+// and the half-width font keep theirs behind their own routines.
 
 // Every part back to its state at program start (tests run many programs in
 // one process). The pool is left as it is: a caller that empties it resets

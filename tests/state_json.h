@@ -4,6 +4,7 @@
 // a state: a number, an effect, the 32 slots, the text rows, the raw text of
 // a field. A field that is not there never reads like one that is: a number
 // reads -1, an effect {-1}.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -165,6 +166,16 @@ inline std::vector<std::string> Strings(const Json& v) {
 }
 inline std::vector<std::string> Strings(const std::string& state, const std::string& key) {
     return Strings(Read(state)[key]);
+}
+
+// The rows of a state's text screen, the blanks in front of each taken off.
+inline std::vector<std::string> TextRows(const Json& state) {
+    std::vector<std::string> rows;
+    for (const auto& row : state["textScreen"].items) {
+        std::string s = row.text;
+        rows.push_back(s.erase(0, std::min(s.find_first_not_of(' '), s.size())));
+    }
+    return rows;
 }
 
 // The text of a top-level field's value as the host wrote it, "" when there

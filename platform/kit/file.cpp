@@ -262,6 +262,13 @@ int FileExists(const char* name) {
     return S_ISREG(st.st_mode) && access(host.c_str(), R_OK) == 0;
 }
 
+int FilePresent(const char* name) {
+    std::string host;
+    struct stat st;
+    bool exists;
+    return Locate(name, host, st, exists) && exists && S_ISREG(st.st_mode);
+}
+
 int FileOpenRead(const char* name) {
     std::string host;
     struct stat st;

@@ -144,7 +144,11 @@ void MouseMoveTo(int x, int y);
 extern volatile int16_t MouseX, MouseY, MouseButtons;
 
 // ---- Files -----------------------------------------------------------------
+// Non-zero when the file can be opened for reading.
 int FileExists(const char* name);
+// Non-zero when a file of that name is there, whether or not it may be read:
+// a name that FileExists refuses may still hold a user's bytes.
+int FilePresent(const char* name);
 int FileOpenRead(const char* name);
 int FileCreate(const char* name);
 int FileDelete(const char* name);

@@ -421,6 +421,24 @@ TEST_F(FileDialogs, ALongNameOrOneWithBlanksIsListedAsTheLineShowsItAndLoadedWho
     EXPECT_EQ(Ended().field("editBuffer"), "[700]");
 }
 
+// A name of 128 bytes or more does not fit the bank's name and is left out
+// of the list; one of 127 bytes is listed and loads under its whole name.
+// The longer one would come first.
+TEST_F(FileDialogs, ANameOf128BytesIsLeftOutOfTheListAndOneOf127BytesLoads) {
+    const std::string longest = std::string(123, 'B') + ".JUB", tooLong = std::string(124, 'A') + ".JUB";
+    ASSERT_EQ(longest.size(), 127u);
+    const std::string t = BankText("longest", {{600}});
+    Put(tooLong, BankText("too long", {{500}}));
+    Put(longest, t);
+    Script s;
+    s.openLoad().away().shot("list.png").move(100, RowY(0) + 8).wait(2).click(100, RowY(0) + 8).wait(5).quit();
+    ASSERT_EQ(Run(s).status, 0);
+    EXPECT_EQ(Ended().field("bankFileName"), "\"" + longest + "\"");
+    EXPECT_EQ(Ended().field("editBuffer"), "[600]");
+    EXPECT_EQ(ListDifferences(Shot("list.png"), ExpectedList({Entry(longest.substr(0, 12), long(t.size()), "01/02/03 04:05")})),
+              0);
+}
+
 TEST_F(FileDialogs, ANameWhoseShiftJisFormHasOtherSpellingsLoadsAndSavesToItsOwnFile) {
     // WAVE DASH; its Shift-JIS code 0x8160 reads back as FULLWIDTH TILDE.
     const std::string host = "A\xE3\x80\x9C.JUB";

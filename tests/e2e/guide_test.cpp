@@ -207,7 +207,7 @@ TEST(GuideTest, TheReadmeListsEveryOptionAndCommandOfThePrograms) {
         }
         EXPECT_GT(options, 0);
     }
-    for (const char* command : {"dump", "resave", "wav", "check", "header"})
+    for (const char* command : {"dump", "resave", "wav", "check", "header", "gen"})
         EXPECT_NE(readme.find(std::string("jubetool ") + command + " "), std::string::npos) << command;
 }
 

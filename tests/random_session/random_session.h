@@ -8,6 +8,7 @@
 // tool (the long run) and by an end-to-end test (a short one).
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -27,9 +28,6 @@
 #include "tests/state_json.h"
 
 namespace random_session {
-
-using headless_run::Quoted;
-using state_json::Json;
 
 // ---- The generator -------------------------------------------------------------
 
@@ -240,6 +238,7 @@ private:
 // bytes in Shift-JIS, the current slot equal to the edit buffer), and the
 // pointer shown at every poll of the main loop.
 inline std::string CheckState(const std::string& text) {
+    using state_json::Json;
     const Json s = state_json::Read(text);
     if (s.kind != Json::Object) return "the state is no JSON object";
     auto count = [&](const char* key, int lo, int hi) -> std::string {
@@ -292,12 +291,24 @@ inline std::vector<std::pair<std::string, std::string>> StartingBanks() {
 
 struct Chunk {
     int status = -1;  // the host's exit status; -1 when it died or was killed
-    std::string err, state, problem;
+    std::string out, err, state, problem;
 };
+
+// A start-up that failed: its message on standard output ("BFNT+ file error
+// !!", "bgm_init error !!"), "" when the editor started. Such a run ends
+// with status 0 after the first key, with no event ever reaching the editor.
+inline std::string StartUpFailure(const std::string& out) {
+    const size_t wait = out.find("<hit any key>");
+    if (wait == std::string::npos) return "";
+    const size_t end = out.find_last_not_of("\r\n", wait == 0 ? 0 : wait - 1);
+    const size_t begin = out.find_last_of('\n', end);
+    return out.substr(begin == std::string::npos ? 0 : begin + 1, end == std::string::npos ? 0 : end - begin);
+}
 
 // Runs one script in dir with the host and its options, each with a blank
 // before it (through `timeout`, so that a hang
-// is a failure, not a stuck run), then checks it: status 0 (the editor quit
+// is a failure, not a stuck run), then checks it: the editor started (no
+// start-up failure on standard output), status 0 (the editor quit
 // at the script's end), nothing on standard error but the host's banner
 // lines, a sound state, and every *.JUB file of the directory readable by
 // jubetool. `problem` says what went wrong, "" when nothing did.
@@ -308,14 +319,17 @@ inline Chunk RunChunk(const std::string& host, const std::string& jubetool, cons
     scratch::WriteFile(dir / "session.txt", script.text);
     fs::remove(dir / "state.json");
     const long limit = script.frames * 4 + 5000;
-    std::string cmd = "cd " + Quoted(dir.string()) + " && timeout -s KILL " + std::to_string(timeoutSeconds) + " " +
-                      Quoted(host) + " --script session.txt --state state.json --limit " + std::to_string(limit) +
+    std::string cmd = "cd " + headless_run::Quoted(dir.string()) + " && timeout -s KILL " + std::to_string(timeoutSeconds) + " " +
+                      headless_run::Quoted(host) + " --script session.txt --state state.json --limit " + std::to_string(limit) +
                       hostOptions + " -- A.JUB >session.out 2>session.err </dev/null";
     int raw = std::system(cmd.c_str());
     c.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    c.out = scratch::ReadFile(dir / "session.out");
     c.err = scratch::ReadFile(dir / "session.err");
     c.state = scratch::ReadFile(dir / "state.json");
-    if (c.status == 137 || c.status == -1) c.problem = "the run hung or was killed";
+    const std::string failure = StartUpFailure(c.out);
+    if (!failure.empty()) c.problem = "the editor never started: " + failure;
+    else if (c.status == 137 || c.status == -1) c.problem = "the run hung or was killed";
     else if (c.status == 124) c.problem = "the editor was still running at the limit";
     else if (c.status != 0) c.problem = "exit status " + std::to_string(c.status);
     else if (c.err.find("Sanitizer") != std::string::npos || c.err.find("runtime error") != std::string::npos)
@@ -327,7 +341,7 @@ inline Chunk RunChunk(const std::string& host, const std::string& jubetool, cons
             std::string extension = name.size() < 4 ? "" : name.substr(name.size() - 4);
             for (char& ch : extension) ch = char(std::toupper(uint8_t(ch)));
             if (extension != ".JUB") continue;
-            std::string check = "cd " + Quoted(dir.string()) + " && " + Quoted(jubetool) + " dump " + Quoted(name) +
+            std::string check = "cd " + headless_run::Quoted(dir.string()) + " && " + headless_run::Quoted(jubetool) + " dump " + headless_run::Quoted(name) +
                                 " >/dev/null 2>&1";
             int r = std::system(check.c_str());
             if (!WIFEXITED(r) || WEXITSTATUS(r) != 0) {

@@ -320,7 +320,7 @@ TEST_F(LoadSaveTest, EveryResultHasAMessage) {
     for (int r = -40; r <= 40; ++r) {
         ASSERT_NE(LoadMessage(r), nullptr) << r;
         ASSERT_NE(SaveMessage(r), nullptr) << r;
-        EXPECT_EQ(*LoadMessage(r) != 0, r == 1 || r == 3 || r == 4) << r;
+        EXPECT_EQ(*LoadMessage(r) != 0, r >= 1 && r <= 4) << r;
         EXPECT_EQ(*SaveMessage(r) != 0, (r >= 1 && r <= 3) || (r >= 11 && r <= 14)) << r;
     }
 }
