@@ -119,22 +119,19 @@ int OpenDialog(const DialogWindow& d) {
 
 int DialogButton(const DialogWindow& d) {
     int16_t x, y;
-    GetPointerPos(&x, &y);
-    x = int16_t(x - DialogDx(d));
-    y = int16_t(y - DialogDy(d));
+    PointerIn(DialogDx(d), DialogDy(d), x, y);
     if (HitsRect(d.staticTable[d.okRecord], x, y)) return DialogOk;
     if (HitsRect(d.staticTable[d.cancelRecord], x, y)) return DialogCancel;
     return DialogNone;
 }
 
-namespace {
-
-// The pointer's place in the dialog's coordinates.
 void PointerIn(int dx, int dy, int16_t& x, int16_t& y) {
     GetPointerPos(&x, &y);
     x = int16_t(x - dx);
     y = int16_t(y - dy);
 }
+
+namespace {
 
 // A field of the copy or delete/reverse dialog: 1 to its upper limit, faster
 // the farther the pointer is from the last digit.

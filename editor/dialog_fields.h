@@ -27,6 +27,9 @@ struct DialogWindow {
 inline int DialogDx(const DialogWindow& d) { return d.x1 + 4; }
 inline int DialogDy(const DialogWindow& d) { return d.y1 + 26; }
 
+// The pointer's place in the coordinates of a dialog at origin (dx, dy).
+void PointerIn(int dx, int dy, int16_t& x, int16_t& y);
+
 // The 16-bit variable that a field shows.
 inline int16_t* FieldVariable(const ButtonRect& field) {
     return static_cast<int16_t*>(const_cast<void*>(field.data));

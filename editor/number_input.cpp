@@ -167,9 +167,7 @@ struct NumberField final : FieldHold {
 void AdjustNumber(int delta) {
     const int dx = DialogDx(Dialog), dy = DialogDy(Dialog);
     int16_t x, y;
-    GetPointerPos(&x, &y);
-    x = int16_t(x - dx);
-    y = int16_t(y - dy);
+    PointerIn(dx, dy, x, y);
     int k = 0;
     while (k <= kRepField && !HitsRect(FieldTable[k], x, y)) ++k;
     if (k > kRepField) return;
