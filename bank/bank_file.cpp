@@ -307,15 +307,6 @@ int TakeWritten(const void* data, uint16_t length) {
 
 }  // namespace
 
-int SjisFit(const char* text, int max) {
-    int i = 0;
-    while (int width = SjisCharLength(text + i)) {
-        if (i + width > max) break;
-        i += width;
-    }
-    return i;
-}
-
 int ReadLine(char* buffer, int size) {
     int length = 0;
     bool endOfLine = false;

@@ -12,7 +12,6 @@
 #include "core/events.h"
 #include "core/pointer.h"
 #include "core/unsaved_line.h"
-#include "core/window.h"
 #include "editor/main_screen.h"
 #include "kit.h"
 
@@ -101,12 +100,7 @@ int PickFromList(int x1, int y1, int x2, int y2, int colour, const uint16_t* ent
     uint16_t e;
     for (;;) {
         int pass = 0;
-        if (LeaveRequested()) {
-            e = EvLeave;
-            break;
-        }
-        e = PollEvent();
-        if (e == 0) continue;
+        e = WaitEvent();
         if (e != EvPlainMove) break;
         int16_t mx, my;
         GetPointerPos(&mx, &my);
@@ -203,37 +197,29 @@ int ChooseFile(int x1, int y1, int x2, int y2, int colour) {
     return result;
 }
 
+namespace {
+
+bool ToldUnsaved = false;
+
+// While the list is open, a line says that a load drops the unsaved changes.
+int ChooseTellingUnsaved(int x1, int y1, int x2, int y2, int colour) {
+    ToldUnsaved = ShowUnsavedLine(UnsavedOnLoad);
+    return ChooseFile(x1, y1, x2, y2, colour);
+}
+
+// The bank takes the chosen name only with the chosen file.
+void LoadChosen(int chosen) {
+    if (ToldUnsaved) ClearUnsavedLine(UnsavedOnLoad);
+    ToldUnsaved = false;
+    if (chosen != 1) return;
+    if (LoadBank(ChosenFileName) == 0)
+        std::strcpy(Bank.BankFileName, ChosenFileName);
+    else
+        PutText(4, 24, kCannotOpenBank, 1);
+}
+
+}  // namespace
+
 void LoadDialog() {
-    int16_t x, y;
-    GetPointerPos(&x, &y);
-    if (x + 288 > 639) x = 343;
-    if (y + 208 > 399) y = 183;
-    HidePointer();
-    const int handle = OpenWindow(x, y, x + 287, y + 207, "Load JUB File", 1, -1, 5);
-    if (handle < 0) {
-        ReportWindowOpenFailed();
-        ShowPointer();
-        return;
-    }
-    ShowPointer();
-    // With unsaved changes a line says that a load drops them.
-    const bool told = ShowUnsavedLine(UnsavedOnLoad);
-    WaitLeftRelease();
-    WaitFrames(1);
-    // A leave request closes the dialog as a key would: nothing is loaded.
-    const int chosen = LeaveRequested() ? 0 : ChooseFile(x + 4, y + 23, x + 283, y + 203, 5);
-    HidePointer();
-    const int closed = CloseWindow(handle);
-    ShowPointer();
-    if (told) ClearUnsavedLine(UnsavedOnLoad);
-    // The window is closed first, so that the load paints the editor screen.
-    // The bank takes the chosen name only with the chosen file.
-    if (chosen == 1) {
-        if (LoadBank(ChosenFileName) == 0)
-            std::strcpy(Bank.BankFileName, ChosenFileName);
-        else
-            PutText(4, 24, kCannotOpenBank, 1);
-    }
-    DrainEvents();
-    if (closed < 0) PutText(4, 24, kWindowCloseFailed, 1);
+    RunFileDialog({.width = 288, .height = 208, .title = "Load JUB File", .choose = ChooseTellingUnsaved, .chosen = LoadChosen});
 }

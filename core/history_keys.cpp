@@ -27,7 +27,7 @@ bool HistoryKey(uint16_t e) {
     else if (e == KeyPutBack || e == KeyPutBackShifted) s = PutBackStep();
     else return false;
     if (s < 0) return true;
-    if (PlayOption) PlayEffect(Bank.editBuffer);
+    if (CommandLine.PlayOption) PlayEffect(Bank.editBuffer);
     ShowEffect(s);
     if (s != was) ShowComment(s + 1);
     PlaysSeen = PlayEffectCount();
@@ -35,6 +35,6 @@ bool HistoryKey(uint16_t e) {
 }
 
 void NoteChanges() {
-    if (NoteBankChange() && PlayOption && PlayEffectCount() == PlaysSeen) PlayEffect(Bank.editBuffer);
+    if (NoteBankChange() && CommandLine.PlayOption && PlayEffectCount() == PlaysSeen) PlayEffect(Bank.editBuffer);
     PlaysSeen = PlayEffectCount();
 }

@@ -27,14 +27,6 @@ const char kCannotOpenBank[] =
 
 constexpr int kNoSlot = 32;
 
-// The messages of a failed load stay until a key is pressed, as those of a
-// failed start-up do.
-void WaitForKey() {
-    uint16_t code;
-    do code = KeyAvailable() ? ReadKey() : 0;
-    while (code == 0 && !LeaveRequested());
-}
-
 // The bank named on the command line: loaded when it is there (one that may
 // not be read fails as a load), else a new bank under that name. 0, or the
 // failed load's result.
@@ -53,18 +45,19 @@ int LoadNamedBank() {
 
 }  // namespace
 
+// '1'-'9' choose slots 0-8, 'a'-'w' and 'A'-'W' slots 9-31.
 int KeyToSlot(uint16_t e) {
-    if (e >= 0x31 && e <= 0x39) return e - 0x31;
-    if (e >= 0x61 && e <= 0x77) return e - 0x58;
-    if (e >= 0x41 && e <= 0x57) return e - 0x38;
-    if (e == 0x20) return Bank.currentEffect;
-    if (e == 0x13) {
+    if (e >= '1' && e <= '9') return e - '1';
+    if (e >= 'a' && e <= 'w') return e - 'a' + 9;
+    if (e >= 'A' && e <= 'W') return e - 'A' + 9;
+    if (e == KeySpace) return Bank.currentEffect;
+    if (e == KeyLeft) {
         int slot = Bank.currentEffect - 1;
         if (slot < 0) slot = Bank.effectCount - 1;
         // An empty bank has no effect to wrap to: stay on slot 0.
         return slot < 0 ? 0 : slot;
     }
-    if (e == 0x04) {
+    if (e == KeyRight) {
         int slot = Bank.currentEffect + 1;
         return slot < Bank.effectCount ? slot : 0;
     }
@@ -83,6 +76,8 @@ int MainLoop() {
     Bank.effectCount = 0;
     MarkBankSaved();  // a new bank until a file is loaded
     if (LoadNamedBank() != 0) {
+        // The messages of a failed load stay until a key is pressed, as
+        // those of a failed start-up do.
         WaitForKey();
         return 0;
     }

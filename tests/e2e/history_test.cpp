@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,8 @@
 #include "tests/pictures.h"
 #include "tests/random_session/random_session.h"
 #include "tests/scratch.h"
+#include "tests/sounds.h"
+#include "tests/state_json.h"
 
 namespace fs = std::filesystem;
 
@@ -21,7 +22,7 @@ namespace {
 
 const std::string kHost = JUBE_BUILD_DIR "/jube-headless";
 
-using random_session::Json;
+using state_json::Json;
 using Values = std::vector<int>;
 using Slots = std::vector<Values>;
 
@@ -55,13 +56,8 @@ struct Outcome {
 
     Slots slots() const {
         Slots all;
-        for (const Json& s : state["slots"].items) all.push_back(ValuesOf(s));
+        for (const Json& s : state["slots"].items) all.push_back(state_json::Numbers(s));
         return all;
-    }
-    static Values ValuesOf(const Json& a) {
-        Values v;
-        for (const Json& w : a.items) v.push_back(int(w.number));
-        return v;
     }
     int number(const char* key) const { return int(state[key].number); }
     int history(const char* way) const { return int(state["history"][way].number); }
@@ -71,17 +67,7 @@ struct Outcome {
         return size_t(r) < rows.size() ? rows[size_t(r)].text : "<no row>";
     }
     // The divisors the beeper sounded, in order.
-    Values heard() const {
-        Values d;
-        std::istringstream in(beeperLog);
-        for (std::string line; std::getline(in, line);) {
-            unsigned long t;
-            char what[8] = {};
-            int divisor = 0;
-            if (std::sscanf(line.c_str(), "%lu %7s %d", &t, what, &divisor) == 3) d.push_back(divisor);
-        }
-        return d;
-    }
+    Values heard() const { return sounds::Divisors(sounds::BeeperLog(beeperLog)); }
 };
 
 // What the beeper sounds for an effect: a divisor a value, a repeated value
@@ -132,7 +118,8 @@ protected:
         run.status = r.status;
         run.err = r.err;
         run.beeperLog = scratch::ReadFile(Path("beeper.log"));
-        EXPECT_TRUE(random_session::JsonReader(scratch::ReadFile(Path("state.json"))).Read(run.state)) << r.err;
+        run.state = state_json::Read(scratch::ReadFile(Path("state.json")));
+        EXPECT_EQ(run.state.kind, Json::Object) << r.err;
         EXPECT_EQ(r.status, 124) << script << r.err;
         EXPECT_EQ(random_session::CheckState(scratch::ReadFile(Path("state.json"))), "") << script;
         return run;

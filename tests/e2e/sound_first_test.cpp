@@ -6,13 +6,13 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/headless_run.h"
 #include "tests/pictures.h"
 #include "tests/scratch.h"
+#include "tests/sounds.h"
 
 namespace fs = std::filesystem;
 
@@ -27,22 +27,7 @@ constexpr long kTickMicros = 1001;
 const std::string kBank =
     ";\r\n; two\r\n;\r\n;\r\n;\r\n1000\r\n1200\r\n0\r\n; the second effect\r\n2000\r\n1500\r\n1000\r\n800\r\n600\r\n400\r\n0\r\n";
 
-struct Beep {
-    long t;
-    int divisor;  // 0 for off
-};
-
-std::vector<Beep> ReadLog(const std::string& text) {
-    std::vector<Beep> log;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        long t;
-        char what[8] = {};
-        int d = 0;
-        if (std::sscanf(line.c_str(), "%ld %7s %d", &t, what, &d) >= 2) log.push_back({t, std::string(what) == "on" ? d : 0});
-    }
-    return log;
-}
+using sounds::Beep;
 
 class SoundFirst : public ::testing::Test {
 protected:
@@ -58,7 +43,7 @@ protected:
         headless_run::Result r = headless_run::RunIn(
             dir_.path(), headless_run::Quoted(kHost) + " --script script.txt --beeper-log beeper.log --limit 100 TWO.JUB");
         EXPECT_EQ(r.status, 124) << r.err;
-        return ReadLog(scratch::ReadFile(dir_.path() + "/beeper.log"));
+        return sounds::BeeperLog(scratch::ReadFile(dir_.path() + "/beeper.log"));
     }
     pictures::Image Shot(const std::string& name) { return pictures::ReadPng(dir_.path() + "/" + name); }
 
@@ -85,13 +70,13 @@ TEST_F(SoundFirst, ChoosingAnotherEffectSoundsWhenSpaceWouldAndShowsTheSameScree
         std::vector<Beep> chosen = Play(c.choose, "chosen.png");
         ASSERT_FALSE(replay.empty());
         ASSERT_FALSE(chosen.empty());
-        EXPECT_LE(std::labs(chosen[0].t - replay[0].t), kTickMicros)
+        EXPECT_LE(std::labs(long(chosen[0].t) - long(replay[0].t)), kTickMicros)
             << "effect 2 starts at " << chosen[0].t << " us, effect 1 at " << replay[0].t << " us";
         std::vector<int> divisors;
-        for (const Beep& b : chosen) divisors.push_back(b.divisor);
+        for (const Beep& b : chosen) divisors.push_back(b.on ? b.divisor : 0);
         EXPECT_EQ(divisors, (std::vector<int>{1228, 1638, 2457, 3072, 4096, 6144, 0}));
         for (size_t i = 1; i < chosen.size(); ++i) {
-            const long ticks = (chosen[i].t - chosen[i - 1].t + kTickMicros / 2) / kTickMicros;
+            const long ticks = (long(chosen[i].t - chosen[i - 1].t) + kTickMicros / 2) / kTickMicros;
             EXPECT_TRUE(ticks == 4 || ticks == 8) << "value " << i << " sounded " << ticks << " ticks";
         }
 

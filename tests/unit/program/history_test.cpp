@@ -14,6 +14,7 @@
 #include "core/history_keys.h"
 #include "core/main_loop.h"
 #include "core/pointer.h"
+#include "core/program_state.h"
 #include "editor/copy_dialog.h"
 #include "editor/delete_reverse.h"
 #include "editor/number_input.h"
@@ -280,7 +281,7 @@ TEST_F(HistoryTest, AClearedHistoryHoldsNoStep) {
 TEST(HistoryKeysTest, TheKeysCarryCtrlAndChooseNoEffect) {
     gMachine.reset();
     ResetInputServices();
-    ResetPointerState();
+    ResetProgramState();
     InstallKeyCodes();
     for (int i = 0; i < kEditKeys; ++i) EditKeyTable[EditRowCtrl][i] = EditKeyTable[EditRowPlain][i];
     constexpr uint8_t kShift = 0x01, kCtrl = 0x10;
@@ -307,7 +308,7 @@ TEST(HistoryKeysTest, TheKeysCarryCtrlAndChooseNoEffect) {
         }
     }
     RestoreKeyCodes();
-    ResetPointerState();
+    ResetProgramState();
 }
 
 }  // namespace

@@ -135,11 +135,11 @@ TEST_F(StartUpTest, CommandLineNamesTheLastBankAndSetsTheLcdSwitch) {
         std::vector<std::string> w = c.words;
         std::vector<char*> argv;
         for (auto& s : w) argv.push_back(s.data());
-        LcdOption = 0;
+        CommandLine.LcdOption = 0;
         ASSERT_EQ(ParseCommandLine(int(argv.size()), argv.data()), 0);
         EXPECT_STREQ(Bank.BankFileName, c.bank) << c.words.back();
-        EXPECT_EQ(LcdOption, c.lcd) << c.words.back();
-        EXPECT_STREQ(ProgramPath, "jube");
+        EXPECT_EQ(CommandLine.LcdOption, c.lcd) << c.words.back();
+        EXPECT_STREQ(CommandLine.ProgramPath, "jube");
     }
 }
 
@@ -161,14 +161,14 @@ TEST_F(StartUpTest, CommandLineSetsThePlaySwitch) {
         std::vector<std::string> w = c.words;
         std::vector<char*> argv;
         for (auto& s : w) argv.push_back(s.data());
-        LcdOption = 0;
-        PlayOption = 0;
+        CommandLine.LcdOption = 0;
+        CommandLine.PlayOption = 0;
         ASSERT_EQ(ParseCommandLine(int(argv.size()), argv.data()), 0);
         EXPECT_STREQ(Bank.BankFileName, c.bank) << c.words.back();
-        EXPECT_EQ(LcdOption, c.lcd) << c.words.back();
-        EXPECT_EQ(PlayOption, c.play) << c.words.back();
+        EXPECT_EQ(CommandLine.LcdOption, c.lcd) << c.words.back();
+        EXPECT_EQ(CommandLine.PlayOption, c.play) << c.words.back();
     }
-    PlayOption = 0;
+    CommandLine.PlayOption = 0;
 }
 
 TEST_F(StartUpTest, RefusesABankNameLongerThan127Bytes) {
