@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "bank/history.h"
 #include "kit.h"
 
 // "ファイルに書き込めません"
@@ -397,6 +398,7 @@ void SettleSavedBank() {
         std::memcpy(Bank.CommentBuffer, RereadComments, size_t(kCommentBlocks * kCommentLines * kCommentLineSize));
     }
     Bank.effectCount = int16_t(n);
+    HistoryFollowCompaction();
     CompactEffects(n);
     Bank.currentEffect = int16_t(current);
     std::memcpy(Bank.editBuffer, Bank.slots[current], sizeof(Effect));
