@@ -6,6 +6,7 @@
 
 #include "bank/bank_file.h"
 #include "bank/effect_bank.h"
+#include "bank/history.h"
 #include "core/change_extension.h"
 #include "core/pointer.h"
 #include "editor/comment_panel.h"
@@ -161,6 +162,7 @@ int LoadBankFile(const char* name) {
     }
     TakeOverIncoming();
     MarkBankSaved();
+    ClearHistory();
     SelectEffect(0);
     return 0;
 }

@@ -100,7 +100,7 @@ void SeedFromCalendar() {
 void ResetGenerateState() { SeededAt = -1; }
 
 void GenerateIntoCurrent(int kind) {
-    AnchorSet = 0;  // a stroke begun before gives way to the new effect
+    Graph.AnchorSet = 0;  // a stroke begun before gives way to the new effect
     SeedFromCalendar();
     SaveUndo();
     GenerateEffect(kind, Bank.editBuffer);

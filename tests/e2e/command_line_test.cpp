@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/headless_run.h"
 #include "tests/random_session/random_session.h"
 #include "tests/scratch.h"
+#include "tests/state_json.h"
 #include "tests/unprivileged.h"
 
 namespace fs = std::filesystem;
@@ -29,7 +31,7 @@ const char kSave[] = "click 40 224\nwait 5\nmove 100 259\nwait 2\nclick 100 259\
 struct Result {
     int status = -1;
     std::string out, err;
-    random_session::Json state;
+    state_json::Json state;
     std::vector<std::string> rows;  // the text screen, blanks in front taken off
 
     bool Shows(const std::string& text) const {
@@ -51,21 +53,22 @@ protected:
     Result Run(const std::string& word, const std::string& script = "wait 5\n", int limit = 60, bool asUser = false) {
         scratch::WriteFile(Path("script.txt"), script);
         fs::remove(Path("state.json"));
-        std::string cmd = "cd " + random_session::Quoted(dir_.path()) + " && " + random_session::Quoted(kHost) +
-                          " --script script.txt --state state.json --limit " + std::to_string(limit) + " -- " +
-                          random_session::Quoted(word) + " >out.txt 2>err.txt </dev/null";
-        Result r;
+        const std::string cmd = headless_run::InDir(
+            dir_.path(), headless_run::ScriptCommand(kHost, {"--state", "state.json", "--limit", std::to_string(limit), "--", word}));
+        int status;
         if (asUser) {
             unprivileged::HandOver(dir_.path());
-            r.status = unprivileged::System(cmd);
+            status = unprivileged::System(cmd);
         } else {
-            int raw = std::system(cmd.c_str());
-            r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+            status = headless_run::ExitStatus(std::system(cmd.c_str()));
         }
-        r.out = scratch::ReadFile(Path("out.txt"));
-        r.err = scratch::ReadFile(Path("err.txt"));
-        random_session::JsonReader(scratch::ReadFile(Path("state.json"))).Read(r.state);
-        r.rows = random_session::TextRows(r.state);
+        const headless_run::Result run = headless_run::Ended(dir_.path(), status);
+        Result r;
+        r.status = run.status;
+        r.out = run.out;
+        r.err = run.err;
+        r.state = state_json::Read(scratch::ReadFile(Path("state.json")));
+        r.rows = state_json::TextRows(r.state);
         EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
         return r;

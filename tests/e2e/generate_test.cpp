@@ -15,8 +15,8 @@
 #include "host_main.h"
 #include "tests/headless_run.h"
 #include "tests/pictures.h"
-#include "tests/random_session/random_session.h"
 #include "tests/scratch.h"
+#include "tests/state_json.h"
 
 namespace fs = std::filesystem;
 
@@ -34,11 +34,7 @@ const std::string kUndoButton = "click 16 262\n";
 
 using Values = std::vector<int>;
 
-Values ValuesOf(const random_session::Json& array) {
-    Values v;
-    for (const auto& w : array.items) v.push_back(int(w.number));
-    return v;
-}
+using state_json::Numbers;
 
 class GenerateTest : public ::testing::Test {
 protected:
@@ -47,7 +43,7 @@ protected:
 
     struct Ended {
         int status;
-        random_session::Json state;
+        state_json::Json state;
         std::string log, err;
     };
     // The editor on `bank` with a script; the limit ends the run.
@@ -57,7 +53,7 @@ protected:
             dir_.path(), Quoted(kHost) + " --script script.txt --state state.json --beeper-log beeper.log --limit 300 " +
                              options + " -- " + Quoted(bank));
         Ended e{r.status, {}, scratch::ReadFile(Path("beeper.log")), r.err};
-        random_session::JsonReader(scratch::ReadFile(Path("state.json"))).Read(e.state);
+        e.state = state_json::Read(scratch::ReadFile(Path("state.json")));
         return e;
     }
     headless_run::Result Tool(const std::vector<std::string>& words) {
@@ -68,9 +64,9 @@ protected:
     // Effect n (1-32) of a bank as jubetool dump reads it.
     Values Dumped(const std::string& bank, int n) {
         headless_run::Result r = Tool({"dump", bank});
-        random_session::Json j;
-        EXPECT_TRUE(random_session::JsonReader(r.out).Read(j)) << r.err;
-        return j["slots"].items.size() > size_t(n - 1) ? ValuesOf(j["slots"].items[size_t(n - 1)]) : Values{};
+        const state_json::Json j = state_json::Read(r.out);
+        EXPECT_EQ(j.kind, state_json::Json::Object) << r.err;
+        return j["slots"].items.size() > size_t(n - 1) ? Numbers(j["slots"].items[size_t(n - 1)]) : Values{};
     }
 
     scratch::Dir dir_{"jube-generate"};
@@ -81,10 +77,10 @@ TEST_F(GenerateTest, EachKeyGivesTheToolsEffectOfTheSameSeedAndPlaysIt) {
         SCOPED_TRACE(kKinds[k]);
         Ended e = Editor("NEW.JUB", "wait 5\nkey F" + std::to_string(k + 1) + "\nwait 10\n");
         ASSERT_EQ(e.status, 124) << e.err;
-        const Values editor = ValuesOf(e.state["slots"].items[0]);
+        const Values editor = Numbers(e.state["slots"].items[0]);
         ASSERT_FALSE(editor.empty());
-        EXPECT_EQ(ValuesOf(e.state["editBuffer"]), editor);
-        EXPECT_TRUE(ValuesOf(e.state["undoBuffer"]).empty());
+        EXPECT_EQ(Numbers(e.state["editBuffer"]), editor);
+        EXPECT_TRUE(Numbers(e.state["undoBuffer"]).empty());
         EXPECT_TRUE(e.state["unsaved"].truth);
 
         headless_run::Result r = Tool({"gen", kKinds[k], "T.JUB", "1", "--seed", std::to_string(kHeadlessSeed)});
@@ -128,13 +124,13 @@ TEST_F(GenerateTest, ASecondPressGivesAnotherOfTheKindAndOtherKeysNone) {
     Ended e = Editor("NEW.JUB", "wait 5\nkey F2\nwait 5\nkey 2\nwait 5\nkey F2\nwait 5\n"
                                 "key 3\nwait 5\nkey F2 shift\nkey F8\nkey F2 ctrl\nwait 5\n");
     ASSERT_EQ(e.status, 124) << e.err;
-    const Values first = ValuesOf(e.state["slots"].items[0]), second = ValuesOf(e.state["slots"].items[1]);
+    const Values first = Numbers(e.state["slots"].items[0]), second = Numbers(e.state["slots"].items[1]);
     EXPECT_NE(first, second);
     for (const Values& v : {first, second}) {
         ASSERT_GE(v.size(), 2u);
         EXPECT_TRUE(std::is_sorted(v.rbegin(), v.rend())) << "a laser falls";
     }
-    EXPECT_TRUE(ValuesOf(e.state["slots"].items[2]).empty());
+    EXPECT_TRUE(Numbers(e.state["slots"].items[2]).empty());
     EXPECT_EQ(e.state["currentEffect"].number, 2);
 }
 
@@ -144,24 +140,24 @@ TEST_F(GenerateTest, TheUndoButtonTakesTheGeneratedEffectBack) {
     scratch::WriteFile(Path("A.JUB"), "100\r\n200\r\n300\r\n0\r\n");
     const std::string stroke = "wait 5\nclick 130 200\nwait 2\nclick 140 120\nwait 5\n";
     Ended e = Editor("A.JUB", stroke);
-    const Values stroked = ValuesOf(e.state["slots"].items[0]);
+    const Values stroked = Numbers(e.state["slots"].items[0]);
     ASSERT_NE(stroked, (Values{100, 200, 300}));
 
     e = Editor("A.JUB", stroke + "key F2\nwait 5\n" + kUndoButton + "wait 5\n");
     ASSERT_EQ(e.status, 124) << e.err;
-    EXPECT_EQ(ValuesOf(e.state["slots"].items[0]), stroked);
-    EXPECT_EQ(ValuesOf(e.state["editBuffer"]), stroked);
+    EXPECT_EQ(Numbers(e.state["slots"].items[0]), stroked);
+    EXPECT_EQ(Numbers(e.state["editBuffer"]), stroked);
     ASSERT_EQ(Tool({"gen", "laser", "T.JUB", "1", "--seed", std::to_string(kHeadlessSeed)}).status, 0);
     const Values laser = Dumped("T.JUB", 1);
-    EXPECT_EQ(ValuesOf(e.state["undoBuffer"]), laser);
+    EXPECT_EQ(Numbers(e.state["undoBuffer"]), laser);
 
     e = Editor("A.JUB", stroke + "key F2\nwait 5\n" + kUndoButton + "wait 5\n" + kUndoButton + "wait 5\n");
-    EXPECT_EQ(ValuesOf(e.state["slots"].items[0]), laser);
-    EXPECT_EQ(ValuesOf(e.state["undoBuffer"]), stroked);
+    EXPECT_EQ(Numbers(e.state["slots"].items[0]), laser);
+    EXPECT_EQ(Numbers(e.state["undoBuffer"]), stroked);
     // The undo button on the loaded effect, then f·2 and undo: the file's
     // effect again, and nothing unsaved.
     e = Editor("A.JUB", "wait 5\nkey F2\nwait 5\n" + kUndoButton + "wait 5\n");
-    EXPECT_EQ(ValuesOf(e.state["slots"].items[0]), (Values{100, 200, 300}));
+    EXPECT_EQ(Numbers(e.state["slots"].items[0]), (Values{100, 200, 300}));
     EXPECT_FALSE(e.state["unsaved"].truth);
 }
 
@@ -170,10 +166,10 @@ TEST_F(GenerateTest, TheUndoButtonTakesTheGeneratedEffectBack) {
 TEST_F(GenerateTest, AStrokeBegunBeforeTheKeyGivesWay) {
     Ended e = Editor("NEW.JUB", "wait 5\nclick 300 150\nwait 2\nkey F7\nwait 5\n");
     ASSERT_EQ(e.status, 124) << e.err;
-    const Values blip = ValuesOf(e.state["slots"].items[0]);
+    const Values blip = Numbers(e.state["slots"].items[0]);
     e = Editor("NEW.JUB", "wait 5\nclick 300 150\nwait 2\nkey F7\nwait 5\nclick 400 100\nwait 5\n");
     ASSERT_FALSE(blip.empty());
-    EXPECT_EQ(ValuesOf(e.state["slots"].items[0]), blip) << "the click after the key drew a stroke";
+    EXPECT_EQ(Numbers(e.state["slots"].items[0]), blip) << "the click after the key drew a stroke";
 }
 
 TEST_F(GenerateTest, TheToolWritesANewBankOrSavesOverOneWithItsBackup) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/scratch.h"
+#include "tests/sounds.h"
 #include "tests/unprivileged.h"
 
 namespace {
@@ -444,15 +445,8 @@ TEST_F(JubetoolTest, HeaderNamesComeFromNameOrFromTheBank) {
 
 // ---- wav ---------------------------------------------------------------------
 
-// The samples of a WAV file as WavWriter writes it (44-byte header).
-std::vector<int16_t> WavSamples(const std::string& path) {
-    std::string bytes = scratch::ReadFile(path);
-    std::vector<int16_t> s;
-    if (bytes.size() < 44 || bytes.compare(0, 4, "RIFF") || bytes.compare(36, 4, "data")) return s;
-    s.resize((bytes.size() - 44) / 2);
-    if (!s.empty()) std::memcpy(s.data(), bytes.data() + 44, s.size() * 2);  // no copy to an empty vector's null
-    return s;
-}
+// The samples of a WAV file as WavWriter writes it.
+std::vector<int16_t> WavSamples(const std::string& path) { return sounds::WavSamples(scratch::ReadFile(path)); }
 
 // The sounds of a recording: each run from a non-zero sample to the last
 // non-zero one before `gap` silent samples.

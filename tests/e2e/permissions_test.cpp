@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "tests/headless_run.h"
-#include "tests/random_session/random_session.h"
 #include "tests/scratch.h"
+#include "tests/state_json.h"
 #include "tests/unprivileged.h"
 
 namespace fs = std::filesystem;
@@ -128,7 +128,7 @@ protected:
 
     struct Ended {
         int status = -1;
-        random_session::Json state;
+        state_json::Json state;
         std::vector<std::string> rows;  // the text screen, blanks in front taken off
         std::string err;
         // A row that starts with the text (a shorter message leaves the end
@@ -165,8 +165,8 @@ protected:
         Ended r;
         r.status = unprivileged::Wait(host);
         r.err = scratch::ReadFile(Path("err.txt"));
-        random_session::JsonReader(scratch::ReadFile(Path("state.json"))).Read(r.state);
-        r.rows = random_session::TextRows(r.state);
+        r.state = state_json::Read(scratch::ReadFile(Path("state.json")));
+        r.rows = state_json::TextRows(r.state);
         EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
         for (const char* f : {"pause1.png", "pause2.png", "script.txt", "state.json", "out.txt", "err.txt"})
             fs::remove(Path(f));
