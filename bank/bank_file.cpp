@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "bank/history.h"
 #include "kit.h"
 
 // "ファイルに書き込めません"
@@ -306,15 +307,6 @@ int TakeWritten(const void* data, uint16_t length) {
 
 }  // namespace
 
-int SjisFit(const char* text, int max) {
-    int i = 0;
-    while (int width = SjisCharLength(text + i)) {
-        if (i + width > max) break;
-        i += width;
-    }
-    return i;
-}
-
 int ReadLine(char* buffer, int size) {
     int length = 0;
     bool endOfLine = false;
@@ -406,6 +398,7 @@ void SettleSavedBank() {
         std::memcpy(Bank.CommentBuffer, RereadComments, size_t(kCommentBlocks * kCommentLines * kCommentLineSize));
     }
     Bank.effectCount = int16_t(n);
+    HistoryFollowCompaction();
     CompactEffects(n);
     Bank.currentEffect = int16_t(current);
     std::memcpy(Bank.editBuffer, Bank.slots[current], sizeof(Effect));

@@ -48,10 +48,6 @@ BankWrite WriteBankText();
 // edit buffer holds it.
 void SettleSavedBank();
 
-// The number of leading bytes of text that fit in max bytes without cutting
-// a two-byte Shift-JIS character.
-int SjisFit(const char* text, int max);
-
 // What ReadBank takes otherwise than as written, told as it happens to an
 // observer (jubetool's check); the editor sets none.
 enum class ReadChange {

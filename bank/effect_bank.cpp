@@ -10,6 +10,17 @@ namespace {
 Effect SavedSlots[kSlots];
 }  // namespace
 
+int EffectLength(const uint16_t* effect) {
+    int n = 0;
+    while (n < kEffectWords - 1 && effect[n] != 0) ++n;
+    return n;
+}
+
+void CopyValues(Effect& to, const uint16_t* effect) {
+    std::memset(to, 0, sizeof(Effect));
+    for (int w = 0; w < kEffectWords && effect[w] != 0; ++w) to[w] = effect[w];
+}
+
 char* CommentLine(char* store, int block, int line) {
     return store + (block * kCommentLines + line) * kCommentLineSize;
 }

@@ -25,6 +25,12 @@ struct EffectBank {
 
 extern EffectBank Bank;
 
+// The number of values of an effect: the index of its ending 0, at most 255.
+int EffectLength(const uint16_t* effect);
+// The effect's values and ending 0, then zeros to the end: the words behind
+// the ending 0 are leftovers that no block operation brings back.
+void CopyValues(Effect& to, const uint16_t* effect);
+
 // Text of line i of comment block b in a comment store: 400 * b + 80 * i.
 char* CommentLine(char* store, int block, int line);
 const char* CommentLine(const char* store, int block, int line);

@@ -1,10 +1,42 @@
-// What the load and save dialogs share: the wait for the opening click's
-// release, and a row's text field clipped to the row.
+// What the load and save dialogs share: their window and its steps, the wait
+// for the opening click's release, and a row's text field clipped to the row.
 #include "bank/file_dialogs.h"
 
 #include "core/events.h"
+#include "core/pointer.h"
+#include "core/window.h"
 #include "editor/main_screen.h"
 #include "kit.h"
+
+namespace {
+
+constexpr int kColour = 5;
+
+}  // namespace
+
+void RunFileDialog(const FileDialog& d) {
+    int16_t x, y;
+    GetPointerPos(&x, &y);
+    if (x + d.width > 639) x = int16_t(631 - d.width);
+    if (y + d.height > 399) y = int16_t(391 - d.height);
+    HidePointer();
+    const int handle = OpenWindow(x, y, x + d.width - 1, y + d.height - 1, d.title, 1, -1, kColour);
+    if (handle < 0) {
+        ReportWindowOpenFailed();
+        ShowPointer();
+        return;
+    }
+    ShowPointer();
+    WaitLeftRelease();
+    WaitFrames(1);
+    const int choice = LeaveRequested() ? 0 : d.choose(x + 4, y + 23, x + d.width - 5, y + d.height - 5, kColour);
+    HidePointer();
+    const int closed = CloseWindow(handle);
+    ShowPointer();
+    d.chosen(choice);
+    DrainEvents();
+    if (closed < 0) PutText(4, 24, kWindowCloseFailed, 1);
+}
 
 ClipTo::ClipTo(int x1, int y1, int x2, int y2) : kept(View) { SetViewRect(x1, y1, x2, y2); }
 

@@ -11,11 +11,13 @@
 #include "bank/load_save.h"
 #include "core/events.h"
 #include "core/pointer.h"
-#include "core/window.h"
+#include "core/unsaved_line.h"
 #include "editor/main_screen.h"
 #include "kit.h"
 
 char ChosenFileName[128];
+char OpenRequestName[128];
+int OpenRequestResult = -1;
 
 namespace {
 
@@ -100,12 +102,7 @@ int PickFromList(int x1, int y1, int x2, int y2, int colour, const uint16_t* ent
     uint16_t e;
     for (;;) {
         int pass = 0;
-        if (LeaveRequested()) {
-            e = EvLeave;
-            break;
-        }
-        e = PollEvent();
-        if (e == 0) continue;
+        e = WaitEvent();
         if (e != EvPlainMove) break;
         int16_t mx, my;
         GetPointerPos(&mx, &my);
@@ -202,34 +199,44 @@ int ChooseFile(int x1, int y1, int x2, int y2, int colour) {
     return result;
 }
 
-void LoadDialog() {
-    int16_t x, y;
-    GetPointerPos(&x, &y);
-    if (x + 288 > 639) x = 343;
-    if (y + 208 > 399) y = 183;
-    HidePointer();
-    const int handle = OpenWindow(x, y, x + 287, y + 207, "Load JUB File", 1, -1, 5);
-    if (handle < 0) {
-        ReportWindowOpenFailed();
-        ShowPointer();
-        return;
-    }
-    ShowPointer();
-    WaitLeftRelease();
-    WaitFrames(1);
-    // A leave request closes the dialog as a key would: nothing is loaded.
-    const int chosen = LeaveRequested() ? 0 : ChooseFile(x + 4, y + 23, x + 283, y + 203, 5);
-    HidePointer();
-    const int closed = CloseWindow(handle);
-    ShowPointer();
-    // The window is closed first, so that the load paints the editor screen.
-    // The bank takes the chosen name only with the chosen file.
-    if (chosen == 1) {
-        if (LoadBank(ChosenFileName) == 0)
-            std::strcpy(Bank.BankFileName, ChosenFileName);
-        else
-            PutText(4, 24, kCannotOpenBank, 1);
-    }
+int LoadChosenFile() {
+    const int r = LoadBank(ChosenFileName);
+    if (r == 0)
+        std::strcpy(Bank.BankFileName, ChosenFileName);
+    else
+        PutText(4, 24, kCannotOpenBank, 1);
+    return r;
+}
+
+bool TakeOpenRequest() {
+    if (OpenRequestName[0] == '\0') return false;
+    std::memcpy(ChosenFileName, OpenRequestName, sizeof ChosenFileName);
+    ChosenFileName[sizeof ChosenFileName - 1] = '\0';
+    OpenRequestName[0] = '\0';
+    OpenRequestResult = std::strcmp(ChosenFileName, Bank.BankFileName) == 0 ? 0 : LoadChosenFile();
     DrainEvents();
-    if (closed < 0) PutText(4, 24, kWindowCloseFailed, 1);
+    return true;
+}
+
+namespace {
+
+bool ToldUnsaved = false;
+
+// While the list is open, a line says that a load drops the unsaved changes.
+int ChooseTellingUnsaved(int x1, int y1, int x2, int y2, int colour) {
+    ToldUnsaved = ShowUnsavedLine(UnsavedOnLoad);
+    return ChooseFile(x1, y1, x2, y2, colour);
+}
+
+// The bank takes the chosen name only with the chosen file.
+void LoadChosen(int chosen) {
+    if (ToldUnsaved) ClearUnsavedLine(UnsavedOnLoad);
+    ToldUnsaved = false;
+    if (chosen == 1) LoadChosenFile();
+}
+
+}  // namespace
+
+void LoadDialog() {
+    RunFileDialog({.width = 288, .height = 208, .title = "Load JUB File", .choose = ChooseTellingUnsaved, .chosen = LoadChosen});
 }

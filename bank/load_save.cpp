@@ -6,6 +6,7 @@
 
 #include "bank/bank_file.h"
 #include "bank/effect_bank.h"
+#include "bank/history.h"
 #include "core/change_extension.h"
 #include "core/pointer.h"
 #include "editor/comment_panel.h"
@@ -17,6 +18,8 @@ namespace {
 
 // "指定されたファイルがありません"
 const char kNoSuchFile[] = "\x8e\x77\x92\xe8\x82\xb3\x82\xea\x82\xbd\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1";
+// "指定されたファイルが読み込めません"
+const char kCannotRead[] = "\x8e\x77\x92\xe8\x82\xb3\x82\xea\x82\xbd\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x93\xc7\x82\xdd\x8d\x9e\x82\xdf\x82\xdc\x82\xb9\x82\xf1";
 // ":ファイルがオープン出来ません"
 const char kCannotOpen[] = ":\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x83\x49\x81\x5b\x83\x76\x83\x93\x8f\x6f\x97\x88\x82\xdc\x82\xb9\x82\xf1";
 // "データが設定出来ませんでした"
@@ -96,6 +99,7 @@ static void ShowCountAndName(const char* name) {
 const char* LoadMessage(int result) {
     switch (result) {
     case 1: return kNoSuchFile;
+    case kLoadUnreadable: return kCannotRead;
     case 3: return kCannotOpen;
     case 4: return kCannotSet;
     default: return "";
@@ -127,6 +131,13 @@ void ShowBankTitle(const char* text) {
 }
 
 int LoadBankFile(const char* name) {
+    // A file that is there but may not be read is no new bank: it is
+    // refused as a file that cannot be opened is.
+    if (!FileExists(name) && FilePresent(name)) {
+        PutText(4, 24, name, 1);
+        PutText(4, 23, kCannotRead, 1);
+        return kLoadUnreadable;
+    }
     if (!FileExists(name)) {
         PutText(4, 23, kNoSuchFile, 1);
         return 1;
@@ -151,6 +162,7 @@ int LoadBankFile(const char* name) {
     }
     TakeOverIncoming();
     MarkBankSaved();
+    ClearHistory();
     SelectEffect(0);
     return 0;
 }
@@ -183,16 +195,30 @@ static int WriteNewFile(const char* name, bool& created) {
     return written.result;
 }
 
+// The last save's note: what it tells and the file it names.
+static SaveNote LastNote = SaveNote::None;
+static char LastNoteFile[sizeof Bank.BankFileName + 4];
+
+SaveNote LastSaveNote(const char** file) {
+    if (file) *file = LastNoteFile;
+    return LastNote;
+}
+
 // What the disk holds beside the failure, on row 22 and in the caller's note.
-static void Note(char* note, const char* before, const char* name, const char* after) {
+static void Note(char* note, SaveNote kind, const char* name) {
     char text[kSaveNoteSize];
-    std::snprintf(text, sizeof text, "%s%s%s", before, name, after);
+    if (kind == SaveNote::OldFileKeptIn) std::snprintf(text, sizeof text, "%s%s%s", kOldFileIn, name, kIsKept);
+    else std::snprintf(text, sizeof text, "%s%s", name, kIsInTheWay);
     PutText(4, 22, text, 1);
     if (note) std::strcpy(note, text);
+    LastNote = kind;
+    std::snprintf(LastNoteFile, sizeof LastNoteFile, "%s", name);
 }
 
 int SaveBankFile(const char* name, char* note) {
     if (note) note[0] = '\0';
+    LastNote = SaveNote::None;
+    LastNoteFile[0] = '\0';
     // Room for a name the bank can hold and an extension.
     char backup[sizeof Bank.BankFileName + 4];
     if (std::strlen(name) >= sizeof Bank.BankFileName) {
@@ -202,12 +228,14 @@ int SaveBankFile(const char* name, char* note) {
     // The old file is never written over: it moves to the backup name, or,
     // when the name is its own backup name, to a name of its own that is
     // given up once the new file is whole.
-    bool existed = FileExists(name) != 0;
+    // A file that may be written but not read is there all the same: its
+    // bytes are kept as any old file's are.
+    bool existed = FilePresent(name) != 0;
     ChangeExtension(backup, name, "BAK");
     bool ownBackup = SameName(backup, name);
     if (ownBackup) ChangeExtension(backup, name, "$$$");
     if (existed) {
-        if (!ownBackup && FileExists(backup) && !FileDelete(backup)) {
+        if (!ownBackup && FilePresent(backup) && !FileDelete(backup)) {
             PutText(4, 23, kCannotDelete, 1);
             return 1;
         }
@@ -215,7 +243,7 @@ int SaveBankFile(const char* name, char* note) {
             PutText(4, 23, kCannotRename, 1);
             // A file of that name (a leftover X.$$$) stops every save under
             // this name until it is gone: say which.
-            if (FileExists(backup)) Note(note, "", backup, kIsInTheWay);
+            if (FilePresent(backup)) Note(note, SaveNote::InTheWay, backup);
             return 2;
         }
     }
@@ -226,10 +254,10 @@ int SaveBankFile(const char* name, char* note) {
         // file back under its own name. Where that fails the user learns
         // which file holds the old bank.
         bool removed = !created || FileDelete(name);
-        if (existed && !(removed && FileRename(backup, name))) Note(note, kOldFileIn, backup, kIsKept);
+        if (existed && !(removed && FileRename(backup, name))) Note(note, SaveNote::OldFileKeptIn, backup);
         return result;
     }
-    if (existed && ownBackup && !FileDelete(backup)) Note(note, kOldFileIn, backup, kIsKept);
+    if (existed && ownBackup && !FileDelete(backup)) Note(note, SaveNote::OldFileKeptIn, backup);
     SettleSavedBank();
     MarkBankSaved();
     return 0;

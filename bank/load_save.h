@@ -2,9 +2,10 @@
 // Loading a bank file into the bank, and saving the bank with the previous
 // file kept as a backup (extension BAK).
 
-// 0 loaded; 1 the file does not exist; 3 it cannot be opened; 4 it cannot be
-// read into the bank. When loaded, paints the bank title and shows effect 1
+// 0 loaded; 1 the file does not exist; 2 (kLoadUnreadable) it is there but
+// may not be read; 3 it cannot be opened; 4 it cannot be read into the bank. When loaded, paints the bank title and shows effect 1
 // with its comment lines, current and not played.
+constexpr int kLoadUnreadable = 2;
 int LoadBank(const char* name);
 // 0 saved; 1 an old backup cannot be deleted; 2 the file cannot be given the
 // backup name; 3 the file cannot be created; 11-14 a write failed. Paints
@@ -23,6 +24,11 @@ void ShowBankTitle(const char* text);
 constexpr int kSaveNoteSize = 192;
 int LoadBankFile(const char* name);
 int SaveBankFile(const char* name, char* note = nullptr);
+// What the last SaveBankFile's note tells, for a caller that words it
+// itself: none, the file that holds the old bank, or a file in the way of
+// the old file's new name; file (when given) then names that file.
+enum class SaveNote { None, OldFileKeptIn, InTheWay };
+SaveNote LastSaveNote(const char** file = nullptr);
 
 // The Shift-JIS message that a failed load or save shows on row 23 for its
 // result (a failed open shows the name before it), or "" for a result that

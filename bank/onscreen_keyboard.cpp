@@ -4,149 +4,159 @@
 
 #include <cstring>
 
-#include "bank/bank_file.h"
 #include "core/events.h"
 #include "core/pointer.h"
 #include "core/window.h"
 #include "kit.h"
 
-// Each key a box in colour 14.
+namespace {
+
+// A key: a box in colour 14.
+constexpr ButtonRect Key(int x1, int y1, int x2, int y2) {
+    return {.kind = KindFill, .x1 = int16_t(x1), .y1 = int16_t(y1), .x2 = int16_t(x2), .y2 = int16_t(y2), .colour = 14};
+}
+// A key's label: shadowed text in colour 8.
+constexpr ButtonRect KeyLabel(int x1, int y1, int x2, int y2, const char* text) {
+    return {.kind = KindLabel, .x1 = int16_t(x1), .y1 = int16_t(y1), .x2 = int16_t(x2), .y2 = int16_t(y2), .data = text,
+            .colour = 8};
+}
+
+}  // namespace
+
 const ButtonRect KeyTable[kKeyboardKeys + 1] = {
-    {KindFill, 4, 4, 26, 26, nullptr, 14, nullptr},
-    {KindFill, 28, 4, 50, 26, nullptr, 14, nullptr},
-    {KindFill, 52, 4, 74, 26, nullptr, 14, nullptr},
-    {KindFill, 76, 4, 98, 26, nullptr, 14, nullptr},
-    {KindFill, 100, 4, 122, 26, nullptr, 14, nullptr},
-    {KindFill, 124, 4, 146, 26, nullptr, 14, nullptr},
-    {KindFill, 148, 4, 170, 26, nullptr, 14, nullptr},
-    {KindFill, 172, 4, 194, 26, nullptr, 14, nullptr},
-    {KindFill, 196, 4, 218, 26, nullptr, 14, nullptr},
-    {KindFill, 220, 4, 242, 26, nullptr, 14, nullptr},
-    {KindFill, 244, 4, 266, 26, nullptr, 14, nullptr},
-    {KindFill, 268, 4, 290, 26, nullptr, 14, nullptr},
-    {KindFill, 292, 4, 314, 26, nullptr, 14, nullptr},
-    {KindFill, 316, 4, 338, 26, nullptr, 14, nullptr},
-    {KindFill, 340, 4, 362, 26, nullptr, 14, nullptr},
-    {KindFill, 4, 28, 38, 50, nullptr, 14, nullptr},
-    {KindFill, 40, 28, 62, 50, nullptr, 14, nullptr},
-    {KindFill, 64, 28, 86, 50, nullptr, 14, nullptr},
-    {KindFill, 88, 28, 110, 50, nullptr, 14, nullptr},
-    {KindFill, 112, 28, 134, 50, nullptr, 14, nullptr},
-    {KindFill, 136, 28, 158, 50, nullptr, 14, nullptr},
-    {KindFill, 160, 28, 182, 50, nullptr, 14, nullptr},
-    {KindFill, 184, 28, 206, 50, nullptr, 14, nullptr},
-    {KindFill, 208, 28, 230, 50, nullptr, 14, nullptr},
-    {KindFill, 232, 28, 254, 50, nullptr, 14, nullptr},
-    {KindFill, 256, 28, 278, 50, nullptr, 14, nullptr},
-    {KindFill, 280, 28, 302, 50, nullptr, 14, nullptr},
-    {KindFill, 304, 28, 326, 50, nullptr, 14, nullptr},
-    {KindFill, 328, 28, 362, 50, nullptr, 14, nullptr},
-    {KindFill, 4, 52, 50, 74, nullptr, 14, nullptr},
-    {KindFill, 52, 52, 74, 74, nullptr, 14, nullptr},
-    {KindFill, 76, 52, 98, 74, nullptr, 14, nullptr},
-    {KindFill, 100, 52, 122, 74, nullptr, 14, nullptr},
-    {KindFill, 124, 52, 146, 74, nullptr, 14, nullptr},
-    {KindFill, 148, 52, 170, 74, nullptr, 14, nullptr},
-    {KindFill, 172, 52, 194, 74, nullptr, 14, nullptr},
-    {KindFill, 196, 52, 218, 74, nullptr, 14, nullptr},
-    {KindFill, 220, 52, 242, 74, nullptr, 14, nullptr},
-    {KindFill, 244, 52, 266, 74, nullptr, 14, nullptr},
-    {KindFill, 268, 52, 290, 74, nullptr, 14, nullptr},
-    {KindFill, 292, 52, 314, 74, nullptr, 14, nullptr},
-    {KindFill, 316, 52, 338, 74, nullptr, 14, nullptr},
-    {KindFill, 340, 50, 362, 74, nullptr, 14, nullptr},
-    {KindFill, 4, 76, 62, 98, nullptr, 14, nullptr},
-    {KindFill, 64, 76, 86, 98, nullptr, 14, nullptr},
-    {KindFill, 88, 76, 110, 98, nullptr, 14, nullptr},
-    {KindFill, 112, 76, 134, 98, nullptr, 14, nullptr},
-    {KindFill, 136, 76, 158, 98, nullptr, 14, nullptr},
-    {KindFill, 160, 76, 182, 98, nullptr, 14, nullptr},
-    {KindFill, 184, 76, 206, 98, nullptr, 14, nullptr},
-    {KindFill, 208, 76, 230, 98, nullptr, 14, nullptr},
-    {KindFill, 232, 76, 254, 98, nullptr, 14, nullptr},
-    {KindFill, 256, 76, 278, 98, nullptr, 14, nullptr},
-    {KindFill, 280, 76, 302, 98, nullptr, 14, nullptr},
-    {KindFill, 304, 76, 326, 98, nullptr, 14, nullptr},
-    {KindFill, 328, 76, 362, 98, nullptr, 14, nullptr},
-    {KindFill, 76, 100, 266, 122, nullptr, 14, nullptr},
-    {KindFill, 268, 100, 290, 122, nullptr, 14, nullptr},
-    {KindFill, 292, 100, 314, 122, nullptr, 14, nullptr},
-    {KindFill, 316, 100, 338, 122, nullptr, 14, nullptr},
-    {KindFill, 340, 100, 362, 122, nullptr, 14, nullptr},
-    {KindEnd, 0, 0, 0, 0, nullptr, 0, nullptr},
+    Key(4, 4, 26, 26),
+    Key(28, 4, 50, 26),
+    Key(52, 4, 74, 26),
+    Key(76, 4, 98, 26),
+    Key(100, 4, 122, 26),
+    Key(124, 4, 146, 26),
+    Key(148, 4, 170, 26),
+    Key(172, 4, 194, 26),
+    Key(196, 4, 218, 26),
+    Key(220, 4, 242, 26),
+    Key(244, 4, 266, 26),
+    Key(268, 4, 290, 26),
+    Key(292, 4, 314, 26),
+    Key(316, 4, 338, 26),
+    Key(340, 4, 362, 26),
+    Key(4, 28, 38, 50),
+    Key(40, 28, 62, 50),
+    Key(64, 28, 86, 50),
+    Key(88, 28, 110, 50),
+    Key(112, 28, 134, 50),
+    Key(136, 28, 158, 50),
+    Key(160, 28, 182, 50),
+    Key(184, 28, 206, 50),
+    Key(208, 28, 230, 50),
+    Key(232, 28, 254, 50),
+    Key(256, 28, 278, 50),
+    Key(280, 28, 302, 50),
+    Key(304, 28, 326, 50),
+    Key(328, 28, 362, 50),
+    Key(4, 52, 50, 74),
+    Key(52, 52, 74, 74),
+    Key(76, 52, 98, 74),
+    Key(100, 52, 122, 74),
+    Key(124, 52, 146, 74),
+    Key(148, 52, 170, 74),
+    Key(172, 52, 194, 74),
+    Key(196, 52, 218, 74),
+    Key(220, 52, 242, 74),
+    Key(244, 52, 266, 74),
+    Key(268, 52, 290, 74),
+    Key(292, 52, 314, 74),
+    Key(316, 52, 338, 74),
+    Key(340, 50, 362, 74),
+    Key(4, 76, 62, 98),
+    Key(64, 76, 86, 98),
+    Key(88, 76, 110, 98),
+    Key(112, 76, 134, 98),
+    Key(136, 76, 158, 98),
+    Key(160, 76, 182, 98),
+    Key(184, 76, 206, 98),
+    Key(208, 76, 230, 98),
+    Key(232, 76, 254, 98),
+    Key(256, 76, 278, 98),
+    Key(280, 76, 302, 98),
+    Key(304, 76, 326, 98),
+    Key(328, 76, 362, 98),
+    Key(76, 100, 266, 122),
+    Key(268, 100, 290, 122),
+    Key(292, 100, 314, 122),
+    Key(316, 100, 338, 122),
+    Key(340, 100, 362, 122),
+    {.kind = KindEnd},
 };
 
 // Each key's label, a shadowed label in colour 8 at its place; the record
 // keeps its key's far corner. A key gives the label's first character, or
 // its second while shift is on.
 const ButtonRect KeyLabelTable[kKeyboardKeys + 1] = {
-    {KindLabel, 4, 8, 26, 26, "ESC", 8, nullptr},
-    {KindLabel, 32, 8, 50, 26, "1!", 8, nullptr},
-    {KindLabel, 56, 8, 74, 26, "2\"", 8, nullptr},
-    {KindLabel, 80, 8, 98, 26, "3#", 8, nullptr},
-    {KindLabel, 104, 8, 122, 26, "4$", 8, nullptr},
-    {KindLabel, 128, 8, 146, 26, "5%", 8, nullptr},
-    {KindLabel, 152, 8, 170, 26, "6&", 8, nullptr},
-    {KindLabel, 176, 8, 194, 26, "7'", 8, nullptr},
-    {KindLabel, 200, 8, 218, 26, "8(", 8, nullptr},
-    {KindLabel, 224, 8, 242, 26, "9)", 8, nullptr},
-    {KindLabel, 248, 8, 266, 26, "0 ", 8, nullptr},
-    {KindLabel, 272, 8, 290, 26, "-=", 8, nullptr},
-    {KindLabel, 296, 8, 314, 26, "^`", 8, nullptr},
-    {KindLabel, 320, 8, 338, 26, "\\|", 8, nullptr},
-    {KindLabel, 344, 8, 362, 26, "BS", 8, nullptr},
-    {KindLabel, 4, 32, 38, 50, "TAB", 8, nullptr},
-    {KindLabel, 44, 32, 62, 50, "Q", 8, nullptr},
-    {KindLabel, 68, 32, 86, 50, "W", 8, nullptr},
-    {KindLabel, 92, 32, 110, 50, "E", 8, nullptr},
-    {KindLabel, 116, 32, 134, 50, "R", 8, nullptr},
-    {KindLabel, 140, 32, 158, 50, "T", 8, nullptr},
-    {KindLabel, 164, 32, 182, 50, "Y", 8, nullptr},
-    {KindLabel, 188, 32, 206, 50, "U", 8, nullptr},
-    {KindLabel, 212, 32, 230, 50, "I", 8, nullptr},
-    {KindLabel, 236, 32, 254, 50, "O", 8, nullptr},
-    {KindLabel, 260, 32, 278, 50, "P", 8, nullptr},
-    {KindLabel, 284, 32, 302, 50, "@~", 8, nullptr},
-    {KindLabel, 308, 32, 326, 50, "[{", 8, nullptr},
-    {KindLabel, 332, 32, 362, 50, "ENTR", 8, nullptr},
-    {KindLabel, 8, 56, 50, 74, "CTRL", 8, nullptr},
-    {KindLabel, 56, 56, 74, 74, "A", 8, nullptr},
-    {KindLabel, 80, 56, 98, 74, "S", 8, nullptr},
-    {KindLabel, 104, 56, 122, 74, "D", 8, nullptr},
-    {KindLabel, 128, 56, 146, 74, "F", 8, nullptr},
-    {KindLabel, 152, 56, 170, 74, "G", 8, nullptr},
-    {KindLabel, 176, 56, 194, 74, "H", 8, nullptr},
-    {KindLabel, 200, 56, 218, 74, "J", 8, nullptr},
-    {KindLabel, 224, 56, 242, 74, "K", 8, nullptr},
-    {KindLabel, 248, 56, 266, 74, "L", 8, nullptr},
-    {KindLabel, 272, 56, 290, 74, ";+", 8, nullptr},
-    {KindLabel, 296, 56, 314, 74, ":*", 8, nullptr},
-    {KindLabel, 320, 56, 338, 74, "]}", 8, nullptr},
-    {KindLabel, 344, 56, 362, 74, "\x81\xa5", 8, nullptr},  // ▼
-    {KindLabel, 8, 80, 62, 98, "SHIFT", 8, nullptr},
-    {KindLabel, 68, 80, 86, 98, "Z", 8, nullptr},
-    {KindLabel, 92, 80, 110, 98, "X", 8, nullptr},
-    {KindLabel, 116, 80, 134, 98, "C", 8, nullptr},
-    {KindLabel, 140, 80, 158, 98, "V", 8, nullptr},
-    {KindLabel, 164, 80, 182, 98, "B", 8, nullptr},
-    {KindLabel, 188, 80, 206, 98, "N", 8, nullptr},
-    {KindLabel, 212, 80, 230, 98, "M", 8, nullptr},
-    {KindLabel, 236, 80, 254, 98, ",<", 8, nullptr},
-    {KindLabel, 260, 80, 278, 98, ".>", 8, nullptr},
-    {KindLabel, 284, 80, 302, 98, "/?", 8, nullptr},
-    {KindLabel, 308, 80, 326, 98, "__", 8, nullptr},
-    {KindLabel, 332, 80, 362, 98, "SFT", 8, nullptr},
-    {KindLabel, 76, 100, 266, 122, "  ", 8, nullptr},
-    {KindLabel, 272, 104, 290, 122, "\x81\xa9", 8, nullptr},  // ←
-    {KindLabel, 296, 104, 314, 122, "\x81\xaa", 8, nullptr},  // ↑
-    {KindLabel, 320, 104, 338, 122, "\x81\xab", 8, nullptr},  // ↓
-    {KindLabel, 344, 104, 362, 122, "\x81\xa8", 8, nullptr},  // →
-    {KindEnd, 0, 0, 0, 0, nullptr, 0, nullptr},
+    KeyLabel(4, 8, 26, 26, "ESC"),
+    KeyLabel(32, 8, 50, 26, "1!"),
+    KeyLabel(56, 8, 74, 26, "2\""),
+    KeyLabel(80, 8, 98, 26, "3#"),
+    KeyLabel(104, 8, 122, 26, "4$"),
+    KeyLabel(128, 8, 146, 26, "5%"),
+    KeyLabel(152, 8, 170, 26, "6&"),
+    KeyLabel(176, 8, 194, 26, "7'"),
+    KeyLabel(200, 8, 218, 26, "8("),
+    KeyLabel(224, 8, 242, 26, "9)"),
+    KeyLabel(248, 8, 266, 26, "0 "),
+    KeyLabel(272, 8, 290, 26, "-="),
+    KeyLabel(296, 8, 314, 26, "^`"),
+    KeyLabel(320, 8, 338, 26, "\\|"),
+    KeyLabel(344, 8, 362, 26, "BS"),
+    KeyLabel(4, 32, 38, 50, "TAB"),
+    KeyLabel(44, 32, 62, 50, "Q"),
+    KeyLabel(68, 32, 86, 50, "W"),
+    KeyLabel(92, 32, 110, 50, "E"),
+    KeyLabel(116, 32, 134, 50, "R"),
+    KeyLabel(140, 32, 158, 50, "T"),
+    KeyLabel(164, 32, 182, 50, "Y"),
+    KeyLabel(188, 32, 206, 50, "U"),
+    KeyLabel(212, 32, 230, 50, "I"),
+    KeyLabel(236, 32, 254, 50, "O"),
+    KeyLabel(260, 32, 278, 50, "P"),
+    KeyLabel(284, 32, 302, 50, "@~"),
+    KeyLabel(308, 32, 326, 50, "[{"),
+    KeyLabel(332, 32, 362, 50, "ENTR"),
+    KeyLabel(8, 56, 50, 74, "CTRL"),
+    KeyLabel(56, 56, 74, 74, "A"),
+    KeyLabel(80, 56, 98, 74, "S"),
+    KeyLabel(104, 56, 122, 74, "D"),
+    KeyLabel(128, 56, 146, 74, "F"),
+    KeyLabel(152, 56, 170, 74, "G"),
+    KeyLabel(176, 56, 194, 74, "H"),
+    KeyLabel(200, 56, 218, 74, "J"),
+    KeyLabel(224, 56, 242, 74, "K"),
+    KeyLabel(248, 56, 266, 74, "L"),
+    KeyLabel(272, 56, 290, 74, ";+"),
+    KeyLabel(296, 56, 314, 74, ":*"),
+    KeyLabel(320, 56, 338, 74, "]}"),
+    KeyLabel(344, 56, 362, 74, "\x81\xa5"),  // ▼
+    KeyLabel(8, 80, 62, 98, "SHIFT"),
+    KeyLabel(68, 80, 86, 98, "Z"),
+    KeyLabel(92, 80, 110, 98, "X"),
+    KeyLabel(116, 80, 134, 98, "C"),
+    KeyLabel(140, 80, 158, 98, "V"),
+    KeyLabel(164, 80, 182, 98, "B"),
+    KeyLabel(188, 80, 206, 98, "N"),
+    KeyLabel(212, 80, 230, 98, "M"),
+    KeyLabel(236, 80, 254, 98, ",<"),
+    KeyLabel(260, 80, 278, 98, ".>"),
+    KeyLabel(284, 80, 302, 98, "/?"),
+    KeyLabel(308, 80, 326, 98, "__"),
+    KeyLabel(332, 80, 362, 98, "SFT"),
+    KeyLabel(76, 100, 266, 122, "  "),
+    KeyLabel(272, 104, 290, 122, "\x81\xa9"),  // ←
+    KeyLabel(296, 104, 314, 122, "\x81\xaa"),  // ↑
+    KeyLabel(320, 104, 338, 122, "\x81\xab"),  // ↓
+    KeyLabel(344, 104, 362, 122, "\x81\xa8"),  // →
+    {.kind = KindEnd},
 };
 
-int16_t KeyShift = 0;
-int16_t KeyCursor = 0;
-int16_t CursorShown = 0;
+KeyboardState ScreenKeyboard;
 
 namespace {
 
@@ -177,7 +187,7 @@ void WaitRelease() {
 // while it is off.
 void PaintShiftIndicator() {
     HidePointer();
-    GrcgSetColor(0xC0, KeyShift ? 2 : 13);
+    GrcgSetColor(0xC0, ScreenKeyboard.KeyShift ? 2 : 13);
     FillBox(188, 190, 192, 194);
     GrcgOff();
     ShowPointer();
@@ -185,17 +195,11 @@ void PaintShiftIndicator() {
 
 }  // namespace
 
-void ResetKeyboardState() {
-    KeyShift = 0;
-    KeyCursor = 0;
-    CursorShown = 0;
-}
-
 void ToggleCursor(int x1, int y, int cursor) {
     HidePointer();
     InvertBox(x1 + 4 + 8 * cursor, y, x1 + 11 + 8 * cursor, y + 15, 15);
     ShowPointer();
-    CursorShown = int16_t(!CursorShown);
+    ScreenKeyboard.CursorShown = int16_t(!ScreenKeyboard.CursorShown);
 }
 
 void DrawNameField(char* text, int x1, int x2, int y, int textColour, int shadow, int background) {
@@ -204,12 +208,12 @@ void DrawNameField(char* text, int x1, int x2, int y, int textColour, int shadow
     HidePointer();
     DrawTextField(x1, x2, y, text, background, shadow, textColour);
     ShowPointer();
-    CursorShown = 0;  // the repaint took the cursor cell away
+    ScreenKeyboard.CursorShown = 0;  // the repaint took the cursor cell away
 }
 
 void ApplyKey(int code, char* text, int limit) {
     int n = int(std::strlen(text));
-    int c = KeyCursor < n ? KeyCursor : n;
+    int c = ScreenKeyboard.KeyCursor < n ? ScreenKeyboard.KeyCursor : n;
     if (code == KeyCodeEscape) {
         text[0] = '\0';
         c = 0;
@@ -238,7 +242,7 @@ void ApplyKey(int code, char* text, int limit) {
         text[c++] = char(code);
     }
     // Other codes up to 32 (the blanks among them) change nothing.
-    KeyCursor = int16_t(c);
+    ScreenKeyboard.KeyCursor = int16_t(c);
 }
 
 void FlashKey(int x1, int y1, int x2, int y2) {
@@ -275,11 +279,11 @@ int HitKey() {
     if (is("\x81\xab")) return KeyCodeDown;   // ↓
     if (is("\x81\xa8")) return KeyCodeRight;  // →
     if (is("SHIFT") || is("SFT")) {
-        KeyShift = int16_t(!KeyShift);
+        ScreenKeyboard.KeyShift = int16_t(!ScreenKeyboard.KeyShift);
         PaintShiftIndicator();
         return 0;
     }
-    return uint8_t(KeyShift && label[1] ? label[1] : label[0]);
+    return uint8_t(ScreenKeyboard.KeyShift && label[1] ? label[1] : label[0]);
 }
 
 int OnScreenKeyboard(char* text, int limit, int x1, int x2, int y, int textColour, int shadow, int background) {
@@ -290,8 +294,8 @@ int OnScreenKeyboard(char* text, int limit, int x1, int x2, int y, int textColou
         ShowPointer();
         return -1;
     }
-    const int16_t keptShape = PointerShape;
-    PointerShape = kKeyboardPointer;
+    const int16_t keptShape = Pointer.PointerShape;
+    Pointer.PointerShape = kKeyboardPointer;
     DrawButtonTable(kX, kY, KeyTable);
     DrawButtonTable(kX, kY, KeyLabelTable);
     ShowPointer();
@@ -299,12 +303,12 @@ int OnScreenKeyboard(char* text, int limit, int x1, int x2, int y, int textColou
     PaintShiftIndicator();
 
     DrawNameField(text, x1, x2, y, textColour, shadow, background);
-    KeyCursor = int16_t(std::strlen(text));
+    ScreenKeyboard.KeyCursor = int16_t(std::strlen(text));
     VsyncCount = 0;
     for (;;) {
         if (VsyncCount >= 20) {
             VsyncCount = 0;
-            ToggleCursor(x1, y, KeyCursor);
+            ToggleCursor(x1, y, ScreenKeyboard.KeyCursor);
         }
         // Leaving gives the name up, as "ESC" does.
         if (LeaveRequested()) {
@@ -326,7 +330,7 @@ int OnScreenKeyboard(char* text, int limit, int x1, int x2, int y, int textColou
 
     DrainEvents();
     HidePointer();
-    PointerShape = keptShape;
+    Pointer.PointerShape = keptShape;
     const int closed = CloseWindow(handle);
     ShowPointer();
     if (closed < 0) {

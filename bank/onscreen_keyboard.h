@@ -15,9 +15,12 @@ extern const ButtonRect KeyLabelTable[kKeyboardKeys + 1];
 constexpr int KeyCodeBs = 8, KeyCodeLeft = 12, KeyCodeUp = 13, KeyCodeDown = 14, KeyCodeRight = 15;
 constexpr int KeyCodeEnter = 100, KeyCodeEscape = 199;
 
-extern int16_t KeyShift;     // 1 while shift is on; kept from one keyboard to the next
-extern int16_t KeyCursor;    // the cursor, a byte position from 0 to the text's length
-extern int16_t CursorShown;  // the cursor cell is inverted now
+struct KeyboardState {
+    int16_t KeyShift = 0;     // 1 while shift is on; kept from one keyboard to the next
+    int16_t KeyCursor = 0;    // the cursor, a byte position from 0 to the text's length
+    int16_t CursorShown = 0;  // the cursor cell is inverted now
+};
+extern KeyboardState ScreenKeyboard;
 
 // The length of the edited text, or -1 when the window fails to open or to
 // close. x1, x2 and y place the text being edited (the save dialog's name
@@ -30,5 +33,3 @@ void ApplyKey(int code, char* text, int limit);
 // Cuts the text to what the field can show, then paints it.
 void DrawNameField(char* text, int x1, int x2, int y, int textColour, int shadow, int background);
 void ToggleCursor(int x1, int y, int cursor);
-// Shift off, as at program start (tests run many programs in one process).
-void ResetKeyboardState();

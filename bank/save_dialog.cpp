@@ -4,14 +4,12 @@
 
 #include <cstring>
 
-#include "bank/bank_file.h"
 #include "bank/effect_bank.h"
 #include "bank/file_dialogs.h"
 #include "bank/load_save.h"
 #include "bank/onscreen_keyboard.h"
 #include "core/events.h"
 #include "core/pointer.h"
-#include "core/window.h"
 #include "kit.h"
 
 namespace {
@@ -55,11 +53,7 @@ void NormalizeFileName(char* destination, const char* name, int baseLimit) {
             extension = name + i;
             break;
         }
-    int cut = base;
-    while (int w = SjisCharLength(name + cut)) {
-        if (cut + w > end || cut + w - base > baseLimit) break;
-        cut += w;
-    }
+    const int cut = base + SjisFit(name + base, end - base < baseLimit ? end - base : baseLimit);
     std::memcpy(destination, name, size_t(cut));
     std::strcpy(destination + cut, extension);
 }
@@ -80,12 +74,7 @@ int ChooseSaveName(int x1, int y1, int x2, int y2, int colour) {
     int row = -1;
     uint16_t e;
     for (;;) {
-        if (LeaveRequested()) {
-            e = EvLeave;
-            break;
-        }
-        e = PollEvent();
-        if (e == 0) continue;
+        e = WaitEvent();
         if (e != EvPlainMove) break;
         int16_t mx, my;
         GetPointerPos(&mx, &my);
@@ -124,27 +113,14 @@ int ChooseSaveName(int x1, int y1, int x2, int y2, int colour) {
     return result;
 }
 
-void SaveDialog() {
-    int16_t x, y;
-    GetPointerPos(&x, &y);
-    if (x + 208 > 639) x = 423;
-    if (y + 80 > 399) y = 311;
-    HidePointer();
-    const int handle = OpenWindow(x, y, x + 207, y + 79, "Save JUB File", 1, -1, 5);
-    if (handle < 0) {
-        ReportWindowOpenFailed();
-        ShowPointer();
-        return;
-    }
-    ShowPointer();
-    WaitLeftRelease();
-    WaitFrames(1);
-    // A leave request closes the dialog as a key would: nothing is saved.
-    const int confirmed = LeaveRequested() ? 0 : ChooseSaveName(x + 4, y + 23, x + 203, y + 75, 5);
-    HidePointer();
-    const int closed = CloseWindow(handle);
-    ShowPointer();
+namespace {
+
+void SaveConfirmed(int confirmed) {
     if (confirmed == 1 && SaveBank(Bank.BankFileName) != 0) PutText(4, 24, kCannotSaveBank, 1);
-    DrainEvents();
-    if (closed < 0) PutText(4, 24, kWindowCloseFailed, 1);
+}
+
+}  // namespace
+
+void SaveDialog() {
+    RunFileDialog({.width = 208, .height = 80, .title = "Save JUB File", .choose = ChooseSaveName, .chosen = SaveConfirmed});
 }

@@ -2,40 +2,14 @@
 // editor, shut-down.
 #include "core/entry.h"
 
-#include <cstring>
-
-#include "bank/effect_bank.h"
-#include "bank/onscreen_keyboard.h"
 #include "core/events.h"
 #include "core/main_loop.h"
-#include "core/main_panel.h"
-#include "core/pointer.h"
+#include "core/program_state.h"
 #include "core/startup.h"
-#include "editor/graph.h"
-#include "editor/main_screen.h"
 #include "kit.h"
 
-namespace {
-
-uint16_t WaitForKey() {
-    uint16_t code;
-    do code = KeyAvailable() ? ReadKey() : 0;
-    while (code == 0 && !LeaveRequested());
-    return code;
-}
-
-}  // namespace
-
 int JubeMain(int argc, char** argv) {
-    // Fresh program state, as a newly loaded program has it.
-    std::memset(&Bank, 0, sizeof Bank);
-    LcdOption = 0;
-    LcdPalette = 0;
-    ResetMainScreenState();
-    ResetPointerState();
-    ResetPanelState();
-    ResetGraphState();
-    ResetKeyboardState();
+    ResetProgramState();
 
     PutDosString("\r\njube95 (Ver 0.16)  made by the JUBE team\r\n");
     int flags = DetectMachine();

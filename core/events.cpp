@@ -6,6 +6,20 @@
 
 bool LeaveRequested() { return QuitRequest != 0 || CloseRequest != 0; }
 
+uint16_t NextKey() { return KeyAvailable() ? ReadKey() : 0; }
+
+uint16_t WaitForKey() {
+    uint16_t code;
+    do code = NextKey();
+    while (code == 0 && !LeaveRequested());
+    return code;
+}
+
+void DiscardKeys() {
+    while (NextKey() != 0) {
+    }
+}
+
 void DrainEvents() {
     while (!LeaveRequested() && PollEvent() != 0) {
     }

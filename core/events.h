@@ -17,7 +17,12 @@ constexpr uint16_t EvCtrl = 0x2000;
 constexpr uint16_t EvMouse = 0x4000;
 // A bare pointer movement: no button, no modifier.
 constexpr uint16_t EvPlainMove = EvMouse | EvMoved;
+// Key codes: a character's own code, and the plain row of the editing keys.
+constexpr uint16_t KeyReturn = 0x0D;
 constexpr uint16_t KeyEsc = 27;
+constexpr uint16_t KeySpace = 0x20;
+constexpr uint16_t KeyLeft = 0x13;   // the left arrow
+constexpr uint16_t KeyRight = 0x04;  // the right arrow
 // Never a code of PollEvent: what the waits give once the program is asked to
 // leave (QuitRequest) or its window to close (CloseRequest). A dialog that
 // gets it closes as its Cancel would.
@@ -28,6 +33,13 @@ inline bool IsMouseEvent(uint16_t e) { return (e & (EvMouse | EvLeave)) == EvMou
 // The one test of every wait: the program is asked to leave (SIGTERM, SIGHUP,
 // the headless limit) or its window to close.
 bool LeaveRequested();
+// The key that waits, or 0 when none does (a key may read as 0 too).
+uint16_t NextKey();
+// NextKey until a key other than 0 comes: its code, or 0 on a leave request.
+// The messages of a failed start-up or load stay until then.
+uint16_t WaitForKey();
+// NextKey until it gives 0: the keys typed meanwhile are dropped.
+void DiscardKeys();
 // PollEvent until it returns 0: the events that arrived meanwhile are dropped.
 // Stops early on a leave request.
 void DrainEvents();

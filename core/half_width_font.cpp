@@ -11,5 +11,3 @@ void EnsureHalfWidthFont() {
     BuildHalfWidthFont();
     HalfWidthFontReady = 1;
 }
-
-void ResetHalfWidthFont() { HalfWidthFontReady = 0; }

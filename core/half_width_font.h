@@ -7,5 +7,3 @@ extern int16_t HalfWidthFontReady;
 
 // BuildHalfWidthFont once, before the first graphics text.
 void EnsureHalfWidthFont();
-// Back to the state at program start: the glyphs to be prepared again.
-void ResetHalfWidthFont();

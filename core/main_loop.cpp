@@ -6,11 +6,14 @@
 #include <cstring>
 
 #include "bank/effect_bank.h"
+#include "bank/load_dialog.h"
 #include "bank/load_save.h"
 #include "core/events.h"
+#include "core/history_keys.h"
 #include "core/main_panel.h"
 #include "core/pointer.h"
 #include "editor/comment_panel.h"
+#include "editor/generate.h"
 #include "editor/graph.h"
 #include "editor/main_screen.h"
 #include "editor/version_window.h"
@@ -25,19 +28,12 @@ const char kCannotOpenBank[] =
 
 constexpr int kNoSlot = 32;
 
-// The messages of a failed load stay until a key is pressed, as those of a
-// failed start-up do.
-void WaitForKey() {
-    uint16_t code;
-    do code = KeyAvailable() ? ReadKey() : 0;
-    while (code == 0 && !LeaveRequested());
-}
-
-// The bank named on the command line: loaded when it exists, else a new
-// bank under that name. 0, or the failed load's result.
+// The bank named on the command line: loaded when it is there (one that may
+// not be read fails as a load), else a new bank under that name. 0, or the
+// failed load's result.
 int LoadNamedBank() {
     if (Bank.BankFileName[0] == '\0') return 0;
-    if (FileExists(Bank.BankFileName)) {
+    if (FilePresent(Bank.BankFileName)) {
         int r = LoadBank(Bank.BankFileName);
         if (r != 0) PutText(4, 3, kCannotOpenBank, 1);
         return r;
@@ -50,18 +46,19 @@ int LoadNamedBank() {
 
 }  // namespace
 
+// '1'-'9' choose slots 0-8, 'a'-'w' and 'A'-'W' slots 9-31.
 int KeyToSlot(uint16_t e) {
-    if (e >= 0x31 && e <= 0x39) return e - 0x31;
-    if (e >= 0x61 && e <= 0x77) return e - 0x58;
-    if (e >= 0x41 && e <= 0x57) return e - 0x38;
-    if (e == 0x20) return Bank.currentEffect;
-    if (e == 0x13) {
+    if (e >= '1' && e <= '9') return e - '1';
+    if (e >= 'a' && e <= 'w') return e - 'a' + 9;
+    if (e >= 'A' && e <= 'W') return e - 'A' + 9;
+    if (e == KeySpace) return Bank.currentEffect;
+    if (e == KeyLeft) {
         int slot = Bank.currentEffect - 1;
         if (slot < 0) slot = Bank.effectCount - 1;
         // An empty bank has no effect to wrap to: stay on slot 0.
         return slot < 0 ? 0 : slot;
     }
-    if (e == 0x04) {
+    if (e == KeyRight) {
         int slot = Bank.currentEffect + 1;
         return slot < Bank.effectCount ? slot : 0;
     }
@@ -80,15 +77,22 @@ int MainLoop() {
     Bank.effectCount = 0;
     MarkBankSaved();  // a new bank until a file is loaded
     if (LoadNamedBank() != 0) {
+        // The messages of a failed load stay until a key is pressed, as
+        // those of a failed start-up do.
         WaitForKey();
         return 0;
     }
+    StartHistory();
     SelectEffect(0);
     ShowEffect(0);
     ShowComment(1);
+    uint16_t e = 0;
     for (;;) {
-        uint16_t e = PollMainEvent();
+        // What the last pass's event changed becomes a step of the history.
+        if (e) NoteChanges();
+        e = PollMainEvent();
         if (e == EvLeave) return 0;
+        if (e == 0 && TakeOpenRequest()) continue;
         if (e == KeyEsc) {
             if (int a = ConfirmQuit()) return a;
             e = 0;
@@ -96,6 +100,7 @@ int MainLoop() {
         int16_t x, y;
         GetPointerPos(&x, &y);
         UpdateReadout(x, y);
+        if (HistoryKey(e)) continue;
         int slot = KeyToSlot(e);
         if (slot >= kNoSlot && IsMouseEvent(e) && (e & EvLeftPress)) {
             if (GraphClick(x, y)) {
@@ -117,14 +122,19 @@ int MainLoop() {
             }
         } else if (slot >= kNoSlot && IsMouseEvent(e) && (e & EvRightPress)) {
             ShowVersionWindow();
+        } else if (int kind = GeneratedKindOfKey(e); kind >= 0) {
+            GenerateIntoCurrent(kind);
+            DrainEvents();
         }
         if (slot >= kNoSlot) continue;
-        if (slot != Bank.currentEffect) {
-            SelectEffect(slot);
+        // The effect sounds first, then the screen shows it.
+        const bool other = slot != Bank.currentEffect;
+        if (other) SelectEffect(slot);
+        PlayEffect(Bank.editBuffer);
+        if (other) {
             ShowEffect(slot);
             ShowComment(slot + 1);
         }
-        PlayEffect(Bank.editBuffer);
         DrainEvents();
     }
 }

@@ -15,11 +15,7 @@
 #include "editor/number_input.h"
 #include "kit.h"
 
-int16_t ScaleMode = 1;
-int16_t DrawShape = 3;
-int16_t OverStride = 1;
-int16_t OverPhase = 1;
-int16_t EditSelection = 10;
+PanelState Panel;
 
 namespace {
 
@@ -29,46 +25,48 @@ const char kEditLabel[] = "edit";
 const char kFileLabel[] = "file";
 const char kMiscLabel[] = "misc";
 
+constexpr ButtonRect Label(int x1, int y1, const char* text) {
+    return {.kind = KindLabel, .x1 = int16_t(x1), .y1 = int16_t(y1), .x2 = int16_t(x1 + 32), .y2 = int16_t(y1 + 16),
+            .data = text, .colour = 9};
+}
+// A button: its 16 x 16 pattern.
+constexpr ButtonRect Button(int x1, int y1, int pattern) {
+    return {.kind = KindPattern, .x1 = int16_t(x1), .y1 = int16_t(y1), .x2 = int16_t(x1 + 16), .y2 = int16_t(y1 + 16),
+            .colour = int16_t(pattern)};
+}
+
 }  // namespace
 
 // Drawn at origin (0, 44); the rectangles are as stored.
 ButtonRect MainPanelTable[kMainPanelRecords] = {
-    {KindLabel, 24, 4, 56, 20, kModeLabel, 9, nullptr},
-    {KindPattern, 8, 22, 24, 38, nullptr, 0, nullptr},     // "Dt" scale
-    {KindPattern, 32, 22, 48, 38, nullptr, 1, nullptr},    // "Hz" scale
-    {KindPattern, 56, 22, 72, 38, nullptr, 0, nullptr},    // line
-    {KindPattern, 8, 40, 24, 56, nullptr, 2, nullptr},     // random
-    {KindPattern, 32, 40, 48, 56, nullptr, 64, nullptr},   // sine
-    {KindPattern, 56, 40, 72, 56, nullptr, 65, nullptr},   // cosine
-    {KindLabel, 24, 60, 56, 76, kOverLabel, 9, nullptr},
-    {KindPattern, 8, 78, 24, 94, nullptr, 3, nullptr},     // stride 1
-    {KindPattern, 32, 78, 48, 94, nullptr, 4, nullptr},    // stride 2
-    {KindPattern, 56, 78, 72, 94, nullptr, 5, nullptr},    // stride 3
-    {KindPattern, 8, 96, 24, 112, nullptr, 6, nullptr},    // phase 1
-    {KindPattern, 32, 96, 48, 112, nullptr, 7, nullptr},   // phase 2
-    {KindPattern, 56, 96, 72, 112, nullptr, 8, nullptr},   // phase 3
-    {KindLabel, 24, 116, 56, 132, kEditLabel, 9, nullptr},
-    {KindPattern, 8, 134, 24, 150, nullptr, 9, nullptr},   // copy
-    {KindPattern, 32, 134, 48, 150, nullptr, 10, nullptr}, // delete
-    {KindPattern, 56, 134, 72, 150, nullptr, 11, nullptr}, // reverse
-    {KindLabel, 24, 154, 56, 170, kFileLabel, 9, nullptr},
-    {KindPattern, 8, 172, 24, 188, nullptr, 12, nullptr},  // load
-    {KindPattern, 32, 172, 48, 188, nullptr, 13, nullptr}, // save
-    {KindPattern, 56, 172, 72, 188, nullptr, 14, nullptr}, // quit
-    {KindPattern, 8, 210, 24, 226, nullptr, 28, nullptr},  // undo
-    {KindPattern, 32, 210, 48, 226, nullptr, 29, nullptr}, // number input
-    {KindLabel, 24, 192, 56, 208, kMiscLabel, 9, nullptr},
-    {KindFill, 50, 29, 53, 30, nullptr, 9, nullptr},       // the mark between buttons 2 and 3
-    {KindEnd, 0, 0, 0, 0, nullptr, 0, nullptr},
+    Label(24, 4, kModeLabel),     // PanelModeLabel
+    Button(8, 22, 0),             // PanelScaleDt
+    Button(32, 22, 1),            // PanelScaleHz
+    Button(56, 22, 0),            // PanelLine
+    Button(8, 40, 2),             // PanelRandom
+    Button(32, 40, 64),           // PanelSine
+    Button(56, 40, 65),           // PanelCosine
+    Label(24, 60, kOverLabel),    // PanelOverLabel
+    Button(8, 78, 3),             // PanelStride1
+    Button(32, 78, 4),            // PanelStride2
+    Button(56, 78, 5),            // PanelStride3
+    Button(8, 96, 6),             // PanelPhase1
+    Button(32, 96, 7),            // PanelPhase2
+    Button(56, 96, 8),            // PanelPhase3
+    Label(24, 116, kEditLabel),   // PanelEditLabel
+    Button(8, 134, 9),            // PanelCopy
+    Button(32, 134, 10),          // PanelDelete
+    Button(56, 134, 11),          // PanelReverse
+    Label(24, 154, kFileLabel),   // PanelFileLabel
+    Button(8, 172, 12),           // PanelLoad
+    Button(32, 172, 13),          // PanelSave
+    Button(56, 172, 14),          // PanelQuit
+    Button(8, 210, 28),           // PanelUndo
+    Button(32, 210, 29),          // PanelNumberInput
+    Label(24, 192, kMiscLabel),   // PanelMiscLabel
+    {.kind = KindFill, .x1 = 50, .y1 = 29, .x2 = 53, .y2 = 30, .colour = 9},  // PanelMark
+    {.kind = KindEnd},            // PanelEnd
 };
-
-void ResetPanelState() {
-    ScaleMode = 1;
-    DrawShape = 3;
-    OverStride = 1;
-    OverPhase = 1;
-    EditSelection = 10;
-}
 
 namespace {
 
@@ -94,72 +92,74 @@ constexpr int kSelected = 16;
 
 void DrawModeGroup() {
     HidePointer();
-    for (int i = 1; i <= 6; ++i) PutButton(i, 0);
-    PutButton(DrawShape, kSelected);
-    PutButton(ScaleMode, kSelected);
+    for (int i = PanelScaleDt; i <= PanelCosine; ++i) PutButton(i, 0);
+    PutButton(Panel.DrawShape, kSelected);
+    PutButton(Panel.ScaleMode, kSelected);
     ShowPointer();
 }
 
 void DrawStrideRow() {
     HidePointer();
-    for (int i = 8; i <= 10; ++i) PutButton(i, 0);
-    PutButton(OverStride + 7, kSelected);
+    for (int i = PanelStride1; i <= PanelStride3; ++i) PutButton(i, 0);
+    PutButton(PanelStride1 + Panel.OverStride - 1, kSelected);
     ShowPointer();
 }
 
 void DrawPhaseRow() {
     HidePointer();
-    for (int i = 11; i <= 13; ++i) PutButton(i, 0);
-    PutButton(OverPhase + 10, kSelected);
+    for (int i = PanelPhase1; i <= PanelPhase3; ++i) PutButton(i, 0);
+    PutButton(PanelPhase1 + Panel.OverPhase - 1, kSelected);
     ShowPointer();
 }
 
 void DrawEditGroup() {
     HidePointer();
-    for (int i = 15; i <= 17; ++i) PutButton(i, 0);
-    if (EditSelection >= 1 && EditSelection <= 3) PutButton(EditSelection + 14, kSelected);
+    for (int i = PanelCopy; i <= PanelReverse; ++i) PutButton(i, 0);
+    if (Panel.EditSelection >= EditCopy && Panel.EditSelection <= EditReverse) PutButton(PanelCopy + Panel.EditSelection - EditCopy, kSelected);
     ShowPointer();
 }
 
 int ClickModeGroup() {
-    int i = HitPanel(1, 6);
+    int i = HitPanel(PanelScaleDt, PanelCosine);
     if (i < 0) return 0;
-    if (i == DrawShape || i == ScaleMode) return i;
-    if (i <= 2) {
-        ScaleMode = int16_t(i);
+    if (i == Panel.DrawShape || i == Panel.ScaleMode) return i;
+    if (i <= PanelScaleHz) {
+        Panel.ScaleMode = int16_t(i);
         HidePointer();
-        if (i == 1) DrawDtScale();
+        if (i == ScaleDt) DrawDtScale();
         else DrawHzScale();
         ShowPointer();
     } else {
-        DrawShape = int16_t(i);
+        Panel.DrawShape = int16_t(i);
     }
     DrawModeGroup();
     return i;
 }
 
 int ClickStrideRow() {
-    int i = HitPanel(8, 10);
+    int i = HitPanel(PanelStride1, PanelStride3);
     if (i < 0) return 0;
-    if (i - 7 == OverStride) return OverStride;
-    OverStride = int16_t(i - 7);
+    const int stride = i - PanelStride1 + 1;
+    if (stride == Panel.OverStride) return Panel.OverStride;
+    Panel.OverStride = int16_t(stride);
     DrawStrideRow();
-    if (OverPhase > OverStride) {
-        OverPhase = 1;
+    if (Panel.OverPhase > Panel.OverStride) {
+        Panel.OverPhase = 1;
         DrawPhaseRow();
     }
-    return OverStride;
+    return Panel.OverStride;
 }
 
 int ClickPhaseRow() {
-    int i = HitPanel(11, 13);
+    int i = HitPanel(PanelPhase1, PanelPhase3);
     if (i < 0) return 0;
-    if (i - 10 == OverPhase) return OverPhase;
+    const int phase = i - PanelPhase1 + 1;
+    if (phase == Panel.OverPhase) return Panel.OverPhase;
     // A phase beyond the stride cannot be chosen.
-    if (i - 10 > OverStride) return OverPhase;
-    OverPhase = int16_t(i - 10);
+    if (phase > Panel.OverStride) return Panel.OverPhase;
+    Panel.OverPhase = int16_t(phase);
     DrawPhaseRow();
-    return OverPhase;
+    return Panel.OverPhase;
 }
 
 // Undo exchanges the edit and undo buffers; the button shows inverted while
@@ -179,36 +179,36 @@ int ClickEditGroup() {
     int16_t x, y;
     GetPointerPos(&x, &y);
     y = int16_t(y - kPanelDy);
-    int record = 15;
-    while (record <= 17 && !HitsRect(MainPanelTable[record], x, y)) ++record;
-    if (record > 17) return 0;
+    int record = PanelCopy;
+    while (record <= PanelReverse && !HitsRect(MainPanelTable[record], x, y)) ++record;
+    if (record > PanelReverse) return 0;
     const ButtonRect& button = MainPanelTable[record];
-    EditSelection = int16_t(record - 14);
+    Panel.EditSelection = int16_t(record - PanelCopy + EditCopy);
     DrainEvents();
     // The button stays inverted while its dialog runs.
     HidePointer();
     InvertBox(button.x1, button.y1 + kPanelDy, button.x2 - 1, button.y2 + kPanelDy - 1, 15);
     ShowPointer();
-    switch (EditSelection) {
-    case 1: CopyDialog(); break;
-    case 2: DeleteReverseDialog(1); break;
-    case 3: DeleteReverseDialog(2); break;
+    switch (Panel.EditSelection) {
+    case EditCopy: CopyDialog(); break;
+    case EditDelete: DeleteReverseDialog(DialogDelete); break;
+    case EditReverse: DeleteReverseDialog(DialogReverse); break;
     }
-    EditSelection = 10;
+    Panel.EditSelection = EditNone;
     HidePointer();
     PutPattern(button.x1, button.y1 + kPanelDy, button.colour);
     ShowPointer();
-    return 10;
+    return EditNone;
 }
 
 int ClickFileGroup() {
-    int i = HitPanel(19, 23);
+    int i = HitPanel(PanelLoad, PanelNumberInput);
     switch (i) {
-    case 19: LoadDialog(); return 19;
-    case 20: SaveDialog(); return 20;
-    case 21: return ConfirmQuit() == 1 ? kQuitConfirmed : 21;
-    case 22: UndoButton(MainPanelTable[22]); return 22;
-    case 23: NumberInputDialog(); return 23;
+    case PanelLoad: LoadDialog(); return i;
+    case PanelSave: SaveDialog(); return i;
+    case PanelQuit: return ConfirmQuit() == 1 ? kQuitConfirmed : i;
+    case PanelUndo: UndoButton(MainPanelTable[PanelUndo]); return i;
+    case PanelNumberInput: NumberInputDialog(); return i;
     default: return 0;
     }
 }

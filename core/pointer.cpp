@@ -3,65 +3,45 @@
 #include "core/pointer.h"
 
 #include "core/events.h"
+#include "core/unsaved_line.h"
 #include "kit.h"
 
-int16_t PointerShape = 63;
+PointerState Pointer;
 
-namespace {
-
-int16_t PointerX = -1, PointerY = -1;
-int16_t LastButtons = 0;
-int16_t PointerHideCount = 1;
-bool QuestionUp = false;
-int16_t SavedColumn = 0, SavedLine = 0;
-uint8_t PointerSaveBuffer[192];
-uint32_t HiddenPolls = 0;
-
-}  // namespace
-
-int PointerHideLevel() { return PointerHideCount; }
-uint32_t MainLoopPollsWithPointerHidden() { return HiddenPolls; }
+int PointerHideLevel() { return Pointer.PointerHideCount; }
+uint32_t MainLoopPollsWithPointerHidden() { return Pointer.HiddenPolls; }
 
 // Every routine that hid the pointer has shown it again by the time the
 // main loop waits for input.
 void CountMainLoopPoll() {
-    if (PointerHideCount != 0) ++HiddenPolls;
-}
-
-void ResetPointerState() {
-    PointerX = PointerY = -1;
-    LastButtons = 0;
-    PointerHideCount = 1;
-    PointerShape = 63;
-    QuestionUp = false;
-    HiddenPolls = 0;
+    if (Pointer.PointerHideCount != 0) ++Pointer.HiddenPolls;
 }
 
 void GetPointerPos(int16_t* x, int16_t* y) {
-    if (x) *x = PointerX;
-    if (y) *y = PointerY;
+    if (x) *x = Pointer.PointerX;
+    if (y) *y = Pointer.PointerY;
 }
 
 void ShowPointer() {
-    if (PointerHideCount <= 0) {
-        PointerHideCount = 0;
+    if (Pointer.PointerHideCount <= 0) {
+        Pointer.PointerHideCount = 0;
         return;
     }
-    if (--PointerHideCount > 0) return;
-    SavedColumn = PointerX > 616 ? 77 : int16_t(PointerX >> 3);
-    SavedLine = PointerY > 384 ? 384 : PointerY;
-    SaveBlock(SavedColumn, SavedLine, SavedColumn + 2, SavedLine + 15, PointerSaveBuffer);
-    PutPattern(PointerX, PointerY, PointerShape);
+    if (--Pointer.PointerHideCount > 0) return;
+    Pointer.SavedColumn = Pointer.PointerX > 616 ? 77 : int16_t(Pointer.PointerX >> 3);
+    Pointer.SavedLine = Pointer.PointerY > 384 ? 384 : Pointer.PointerY;
+    SaveBlock(Pointer.SavedColumn, Pointer.SavedLine, Pointer.SavedColumn + 2, Pointer.SavedLine + 15, Pointer.PointerSaveBuffer);
+    PutPattern(Pointer.PointerX, Pointer.PointerY, Pointer.PointerShape);
 }
 
 void HidePointer() {
-    if (PointerHideCount <= 0) {
+    if (Pointer.PointerHideCount <= 0) {
         WaitVsync();
         WaitVsync();
-        RestoreBlock(SavedColumn, SavedLine, SavedColumn + 2, SavedLine + 15, PointerSaveBuffer);
-        PointerHideCount = 0;
+        RestoreBlock(Pointer.SavedColumn, Pointer.SavedLine, Pointer.SavedColumn + 2, Pointer.SavedLine + 15, Pointer.PointerSaveBuffer);
+        Pointer.PointerHideCount = 0;
     }
-    ++PointerHideCount;
+    ++Pointer.PointerHideCount;
 }
 
 void WaitFrames(int n) {
@@ -69,55 +49,58 @@ void WaitFrames(int n) {
 }
 
 uint16_t PollEvent() {
-    if (PointerX == -1 && PointerY == -1) {
+    if (Pointer.PointerX == -1 && Pointer.PointerY == -1) {
         DisableInterrupts();
         int16_t x = MouseX, y = MouseY;
         EnableInterrupts();
-        PointerX = x;
-        PointerY = y;
+        Pointer.PointerX = x;
+        Pointer.PointerY = y;
         ShowPointer();
     }
     uint16_t event;
-    uint16_t code = KeyAvailable() ? ReadKey() : 0;
+    uint16_t code = NextKey();
     if (code != 0) {
         event = code;
     } else {
         DisableInterrupts();
         int16_t x = MouseX, y = MouseY, b = MouseButtons;
         EnableInterrupts();
-        if (x == PointerX && y == PointerY && b == LastButtons) return 0;
-        event = uint16_t(b | 0x4000);
-        if (b != LastButtons) {
-            if ((LastButtons & 1) && !(b & 1)) event |= 0x20;
-            else if (!(LastButtons & 1) && (b & 1)) event |= 0x10;
-            if ((LastButtons & 2) && !(b & 2)) event |= 0x80;
-            else if (!(LastButtons & 2) && (b & 2)) event |= 0x40;
-            LastButtons = b;
+        if (x == Pointer.PointerX && y == Pointer.PointerY && b == Pointer.LastButtons) return 0;
+        // The buttons' bits are the event's held bits.
+        event = uint16_t(b | EvMouse);
+        if (b != Pointer.LastButtons) {
+            if ((Pointer.LastButtons & EvLeftHeld) && !(b & EvLeftHeld)) event |= EvLeftRelease;
+            else if (!(Pointer.LastButtons & EvLeftHeld) && (b & EvLeftHeld)) event |= EvLeftPress;
+            if ((Pointer.LastButtons & EvRightHeld) && !(b & EvRightHeld)) event |= EvRightRelease;
+            else if (!(Pointer.LastButtons & EvRightHeld) && (b & EvRightHeld)) event |= EvRightPress;
+            Pointer.LastButtons = b;
         }
-        if (x != PointerX || y != PointerY) {
-            event |= 0x04;
+        if (x != Pointer.PointerX || y != Pointer.PointerY) {
+            event |= EvMoved;
             HidePointer();
-            PointerX = x;
-            PointerY = y;
+            Pointer.PointerX = x;
+            Pointer.PointerY = y;
             ShowPointer();
         }
     }
     int s = ShiftState();
-    if (s & 0x01) event |= 0x0200;
-    if (s & 0x08) event |= 0x1000;
-    if (s & 0x10) event |= 0x2000;
+    if (s & kShiftHeld) event |= EvShift;
+    if (s & kGrphHeld) event |= EvGrph;
+    if (s & kCtrlHeld) event |= EvCtrl;
     return event;
 }
 
-bool QuitQuestionUp() { return QuestionUp; }
+bool QuitQuestionUp() { return Pointer.QuestionUp; }
 
 int ConfirmQuit() {
-    int16_t kept = PointerShape;
+    int16_t kept = Pointer.PointerShape;
     HidePointer();
-    PointerShape = 62;
+    Pointer.PointerShape = kQuestionPointer;
     ShowPointer();
+    // With unsaved changes a line says so while the question waits.
+    const bool told = ShowUnsavedLine(UnsavedOnQuit);
     DrainEvents();
-    QuestionUp = true;
+    Pointer.QuestionUp = true;
     int answer = -1;
     while (answer < 0) {
         // The quit request, or a close of the window, answers yes.
@@ -125,12 +108,13 @@ int ConfirmQuit() {
         if (e == EvLeave) answer = 1;
         else if (IsMouseEvent(e) && (e & EvLeftPress)) answer = 1;
         else if (IsMouseEvent(e) && (e & EvRightPress)) answer = 0;
-        else if (e == 'Y' || e == 'y' || e == 0x0D) answer = 1;
+        else if (e == 'Y' || e == 'y' || e == KeyReturn) answer = 1;
         else if (e == 'N' || e == 'n') answer = 0;
     }
-    QuestionUp = false;
+    Pointer.QuestionUp = false;
+    if (told && answer == 0) ClearUnsavedLine(UnsavedOnQuit);
     HidePointer();
-    PointerShape = kept;
+    Pointer.PointerShape = kept;
     ShowPointer();
     DrainEvents();
     return answer;

@@ -6,29 +6,30 @@
 
 #include "bank/effect_bank.h"
 #include "core/change_extension.h"
+#include "core/events.h"
 #include "core/main_panel.h"
 #include "core/pointer.h"
 #include "editor/main_screen.h"
 #include "kit.h"
 #include "sound/bgm.h"
 
-char ProgramPath[kHostPathSize];
-int16_t LcdOption = 0;
+CommandLineState CommandLine;
 
 // "メモリが取得出来ません"
 static const char kNoMemory[] = "\x83\x81\x83\x82\x83\x8a\x82\xaa\x8e\xe6\x93\xbe\x8f\x6f\x97\x88\x82\xdc\x82\xb9\x82\xf1";
 
 int ParseCommandLine(int argc, char** argv) {
     Bank.BankFileName[0] = '\0';
-    std::strncpy(ProgramPath, argv[0], sizeof ProgramPath - 1);
-    ProgramPath[sizeof ProgramPath - 1] = '\0';
+    std::strncpy(CommandLine.ProgramPath, argv[0], sizeof CommandLine.ProgramPath - 1);
+    CommandLine.ProgramPath[sizeof CommandLine.ProgramPath - 1] = '\0';
     for (int i = 1; i < argc; ++i) {
         const char* w = argv[i];
         // A '/' word is a switch only when it is two characters long, so
         // that absolute host paths name banks.
         bool sw = w[0] == '-' || (w[0] == '/' && w[1] && !w[2]);
         if (sw) {
-            if ((w[1] | 0x60) == 'n') LcdOption = 1;
+            if ((w[1] | 0x60) == 'n') CommandLine.LcdOption = 1;
+            if ((w[1] | 0x60) == 'p') CommandLine.PlayOption = 1;
             continue;
         }
         if (std::strlen(w) >= sizeof Bank.BankFileName) {
@@ -62,15 +63,9 @@ void* FarAlloc(uint16_t bytes) {
 
 void FarFree(void* p) { MemFree(SegmentOf(p)); }
 
-static void DiscardKeys() {
-    uint16_t code;
-    do code = KeyAvailable() ? ReadKey() : 0;
-    while (code != 0);
-}
-
 int StartUp() {
     static char PatternFileName[kHostPathSize + 8];
-    ChangeExtension(PatternFileName, ProgramPath, "BFT");
+    ChangeExtension(PatternFileName, CommandLine.ProgramPath, "BFT");
     SaveTextScreen(1);
     SetTextLines(25);
     SetTextMode(0xD190);
@@ -103,14 +98,14 @@ int StartUp() {
         PutDosString("bgm_init error !!\r\n");
         return 1;
     }
-    PointerShape = 63;
+    Pointer.PointerShape = kArrowPointer;
     // A pattern file without the effect box's highlight is no file for us.
-    MarkerSlot = int16_t(CreateSpriteSlot(61));
-    if (MarkerSlot < 0) {
+    EffectBoxes.MarkerSlot = int16_t(CreateSpriteSlot(61));
+    if (EffectBoxes.MarkerSlot < 0) {
         PutDosString("BFNT+ file error !!\r\n");
         return 1;
     }
-    if (LcdOption == 1) LcdPalette = 1;
+    if (CommandLine.LcdOption == 1) LcdPalette = 1;
     ApplyPalette();
     GraphicsShow();
     RandomSeed = uint32_t(CalendarTime()) & 0xFFFFu;

@@ -4,8 +4,13 @@
 
 constexpr int kHostPathSize = 4096;  // host paths are longer than DOS's 128 bytes
 
-extern char ProgramPath[kHostPathSize];
-extern int16_t LcdOption;
+// What the command line gave.
+struct CommandLineState {
+    char ProgramPath[kHostPathSize] = {};  // argv[0]: the pattern file lies beside it
+    int16_t LcdOption = 0;                 // 1 after the /n or -n switch: the LCD palette
+    int16_t PlayOption = 0;                // 1 after the /p or -p switch: every change plays the current effect
+};
+extern CommandLineState CommandLine;
 
 // 0, or 1 when a bank name is too long for the bank (the message is out).
 int ParseCommandLine(int argc, char** argv);

@@ -33,8 +33,12 @@ struct WindowRecord {
     uint16_t saved;  // segment of the screen under the window
 };
 
-WindowRecord* WindowTable = nullptr;
-int16_t WindowCount = 0;
+// The table of records, in the pool from the first open to the last close.
+struct WindowState {
+    WindowRecord* WindowTable = nullptr;
+    int16_t WindowCount = 0;
+};
+WindowState Windows;
 
 uint32_t SavedBytes(const WindowRecord& w) {
     uint32_t cols = uint32_t((w.x2 + 7) / 8 - w.x1 / 8 + 1);
@@ -65,26 +69,23 @@ void Frame(const WindowRecord& w) {
 
 }  // namespace
 
-int OpenWindowCount() { return WindowCount; }
+int OpenWindowCount() { return Windows.WindowCount; }
 
-void ResetWindows() {
-    WindowTable = nullptr;
-    WindowCount = 0;
-}
+void ResetWindows() { Windows = {}; }
 
 int OpenWindow(int x1, int y1, int x2, int y2, const char* title, int frame, int pattern, int fill) {
     if (x1 < 0 || y1 < 0 || x2 > 639 || y2 > 399 || x2 < x1 || y2 < y1 || x2 - x1 < 23 || y2 - y1 < 23)
         return -1;
-    if (!WindowTable) {
+    if (!Windows.WindowTable) {
         uint16_t seg = MemAllocLong(sizeof(WindowRecord) * kMaxWindows);
         if (!seg) return -2;
-        WindowTable = static_cast<WindowRecord*>(SegmentPointer(seg));
-        std::memset(WindowTable, 0, sizeof(WindowRecord) * kMaxWindows);
-        WindowCount = 0;
+        Windows.WindowTable = static_cast<WindowRecord*>(SegmentPointer(seg));
+        std::memset(Windows.WindowTable, 0, sizeof(WindowRecord) * kMaxWindows);
+        Windows.WindowCount = 0;
     }
-    if (WindowCount >= kMaxWindows) return -3;
+    if (Windows.WindowCount >= kMaxWindows) return -3;
     int index = 0;
-    while (index < kMaxWindows && WindowTable[index].handle != 0) ++index;
+    while (index < kMaxWindows && Windows.WindowTable[index].handle != 0) ++index;
     if (index == kMaxWindows) return -3;
 
     WindowRecord w{};
@@ -92,9 +93,9 @@ int OpenWindow(int x1, int y1, int x2, int y2, const char* title, int frame, int
     uint16_t saved = MemAllocLong(SavedBytes(w));
     if (!saved) return -2;
 
-    ++WindowCount;
+    ++Windows.WindowCount;
     w.handle = uint16_t(index + 1);
-    w.order = uint16_t(WindowCount);
+    w.order = uint16_t(Windows.WindowCount);
     w.pattern = int16_t(pattern), w.fill = int16_t(fill), w.frame = int16_t(frame);
     w.barColour = 7, w.textColour = 0;
     w.saved = saved;
@@ -103,7 +104,7 @@ int OpenWindow(int x1, int y1, int x2, int y2, const char* title, int frame, int
         std::strncpy(w.title, title, kTitleBytes);
         w.title[kTitleBytes] = '\0';
     }
-    WindowTable[index] = w;
+    Windows.WindowTable[index] = w;
 
     SaveBlock(x1 / 8, y1, (x2 + 7) / 8, y2, SegmentPointer(saved));
     int pw = 0, ph = 0;
@@ -121,8 +122,8 @@ int OpenWindow(int x1, int y1, int x2, int y2, const char* title, int frame, int
 }
 
 int DrawWindowTitle(int handle) {
-    if (handle < 1 || handle > kMaxWindows || !WindowTable) return -1;
-    const WindowRecord& w = WindowTable[handle - 1];
+    if (handle < 1 || handle > kMaxWindows || !Windows.WindowTable) return -1;
+    const WindowRecord& w = Windows.WindowTable[handle - 1];
     if (w.handle != handle) return -1;
     if (!w.hasTitle) return 0;
 
@@ -137,12 +138,7 @@ int DrawWindowTitle(int handle) {
     const int width = w.x2 - w.x1 - 7;
     const int n = width / 8;
     char text[kTitleBytes + 1];
-    int len = 0;
-    for (;;) {
-        int step = SjisCharLength(w.title + len);
-        if (step == 0 || len + step > n) break;
-        len += step;
-    }
+    const int len = SjisFit(w.title, n);
     std::memcpy(text, w.title, len);
     text[len] = '\0';
     const int offset = (width - 8 * len) / 2;
@@ -155,10 +151,10 @@ int DrawWindowTitle(int handle) {
 
 int CloseWindow(int handle) {
     // A free record's handle is 0, which no caller's handle may match.
-    if (!WindowTable || handle < 1 || handle > kMaxWindows) return -1;
+    if (!Windows.WindowTable || handle < 1 || handle > kMaxWindows) return -1;
     WindowRecord* found = nullptr;
     for (int i = 0; i < kMaxWindows; ++i)
-        if (WindowTable[i].handle == handle) found = &WindowTable[i];
+        if (Windows.WindowTable[i].handle == handle) found = &Windows.WindowTable[i];
     if (!found) return -1;
 
     WindowRecord& w = *found;
@@ -168,14 +164,14 @@ int CloseWindow(int handle) {
     w.x1 = w.y1 = w.x2 = w.y2 = 0;
     w.saved = 0;
     w.hasTitle = 0;
-    --WindowCount;
+    --Windows.WindowCount;
     bool anyOpen = false;
     for (int i = 0; i < kMaxWindows; ++i)
-        if (WindowTable[i].handle != 0) anyOpen = true;
+        if (Windows.WindowTable[i].handle != 0) anyOpen = true;
     if (!anyOpen) {
-        MemFree(SegmentOf(WindowTable));
-        WindowTable = nullptr;
-        WindowCount = 0;
+        MemFree(SegmentOf(Windows.WindowTable));
+        Windows.WindowTable = nullptr;
+        Windows.WindowCount = 0;
     }
     return 0;
 }

@@ -15,8 +15,8 @@
 void CopyRange(int from, int s, int e, int to, int x) {
     // The source as it was, words behind its ending 0 read as 0: a range
     // past its end brings no leftover into the target.
-    Effect source = {};
-    for (int w = 0; w < kEffectWords && Bank.slots[from - 1][w] != 0; ++w) source[w] = Bank.slots[from - 1][w];
+    Effect source;
+    CopyValues(source, Bank.slots[from - 1]);
     uint16_t* target = Bank.slots[to - 1];
     std::memcpy(Bank.undoBuffer, target, sizeof(Effect));
     int i = 0;
@@ -40,25 +40,25 @@ const char kToLabel[] = "To  :";
 const char kXLabel[] = "   x:";
 
 const ButtonRect StaticTable[] = {
-    {KindLabel, 4, 0, 44, 16, kFromLabel, 9, nullptr},
-    {KindLabel, 4, 20, 44, 36, kSLabel, 9, nullptr},
-    {KindLabel, 4, 40, 44, 56, kELabel, 9, nullptr},
-    {KindLabel, 4, 60, 44, 76, kToLabel, 9, nullptr},
-    {KindLabel, 4, 80, 44, 96, kXLabel, 9, nullptr},
-    {KindPattern, 8, 100, 40, 116, nullptr, 32, nullptr},  // OK, the hit area
-    {KindPattern, 24, 100, 40, 116, nullptr, 33, nullptr},
-    {KindPattern, 44, 100, 76, 116, nullptr, 34, nullptr},  // Cancel, the hit area
-    {KindPattern, 60, 100, 76, 116, nullptr, 35, nullptr},
-    {KindEnd, 0, 0, 0, 0, nullptr, 0, nullptr},
+    {.kind = KindLabel, .x1 = 4, .y1 = 0, .x2 = 44, .y2 = 16, .data = kFromLabel, .colour = 9},
+    {.kind = KindLabel, .x1 = 4, .y1 = 20, .x2 = 44, .y2 = 36, .data = kSLabel, .colour = 9},
+    {.kind = KindLabel, .x1 = 4, .y1 = 40, .x2 = 44, .y2 = 56, .data = kELabel, .colour = 9},
+    {.kind = KindLabel, .x1 = 4, .y1 = 60, .x2 = 44, .y2 = 76, .data = kToLabel, .colour = 9},
+    {.kind = KindLabel, .x1 = 4, .y1 = 80, .x2 = 44, .y2 = 96, .data = kXLabel, .colour = 9},
+    {.kind = KindPattern, .x1 = 8, .y1 = 100, .x2 = 40, .y2 = 116, .colour = 32},  // OK, the hit area
+    {.kind = KindPattern, .x1 = 24, .y1 = 100, .x2 = 40, .y2 = 116, .colour = 33},
+    {.kind = KindPattern, .x1 = 44, .y1 = 100, .x2 = 76, .y2 = 116, .colour = 34},  // Cancel, the hit area
+    {.kind = KindPattern, .x1 = 60, .y1 = 100, .x2 = 76, .y2 = 116, .colour = 35},
+    {.kind = KindEnd},
 };
 
 ButtonRect FieldTable[] = {
-    {KindFill, 44, 0, 76, 16, &From, 9, nullptr},
-    {KindFill, 44, 20, 76, 36, &S, 9, nullptr},
-    {KindFill, 44, 40, 76, 56, &E, 9, nullptr},
-    {KindFill, 44, 60, 76, 76, &To, 9, nullptr},
-    {KindFill, 44, 80, 76, 96, &X, 9, nullptr},
-    {KindEnd, 0, 0, 0, 0, nullptr, 0, nullptr},
+    {.kind = KindFill, .x1 = 44, .y1 = 0, .x2 = 76, .y2 = 16, .data = &From, .colour = 9},
+    {.kind = KindFill, .x1 = 44, .y1 = 20, .x2 = 76, .y2 = 36, .data = &S, .colour = 9},
+    {.kind = KindFill, .x1 = 44, .y1 = 40, .x2 = 76, .y2 = 56, .data = &E, .colour = 9},
+    {.kind = KindFill, .x1 = 44, .y1 = 60, .x2 = 76, .y2 = 76, .data = &To, .colour = 9},
+    {.kind = KindFill, .x1 = 44, .y1 = 80, .x2 = 76, .y2 = 96, .data = &X, .colour = 9},
+    {.kind = KindEnd},
 };
 
 const int16_t UpperLimits[] = {32, 255, 255, 32, 255};
@@ -72,13 +72,14 @@ void Preview(int field) {
         ShowRangeOnGraph(To - 1, X - 1, -1);
 }
 
-const DialogWindow Dialog = {12, 90, 107, 237, "Copy JUB", StaticTable, FieldTable, 5, 7, UpperLimits, Preview};
+const DialogWindow Dialog = {.x1 = 12, .y1 = 90, .x2 = 107, .y2 = 237, .title = "Copy JUB",
+                             .staticTable = StaticTable, .fieldTable = FieldTable, .okRecord = 5, .cancelRecord = 7,
+                             .upperLimits = UpperLimits, .preview = Preview};
 
 int N = 0;  // the values of the edit buffer at the opening
 
 void Start() {
-    N = 0;
-    while (N < kEffectWords - 1 && Bank.editBuffer[N] != 0) ++N;
+    N = EffectLength(Bank.editBuffer);
     From = To = int16_t(Bank.currentEffect + 1);
     S = 1;
     E = int16_t(N);

@@ -11,12 +11,18 @@
 
 namespace {
 
-// Slot t as the operations read it: its values and ending 0, then zeros.
-// The undo buffer takes the slot as it is.
-void TakeTarget(int t, Effect& source) {
+// Slot t as the operations read it: its values and ending 0, then zeros;
+// the undo buffer takes the slot as it is. The positions before s go into
+// the edit buffer as they are: the index after them.
+int TakeTarget(int t, int s, Effect& source) {
     std::memcpy(Bank.undoBuffer, Bank.slots[t], sizeof(Effect));
-    std::memset(source, 0, sizeof(Effect));
-    for (int w = 0; w < kEffectWords && Bank.slots[t][w] != 0; ++w) source[w] = Bank.slots[t][w];
+    CopyValues(source, Bank.slots[t]);
+    int i = 0;
+    while (i < s - 1) {
+        Bank.editBuffer[i] = source[i];
+        ++i;
+    }
+    return i;
 }
 
 void StoreTarget(int t) {
@@ -38,12 +44,7 @@ void DeleteRange(int no, int s, int e) {
     int t = no - 1;
     if (s > e + 1) return KeepTarget(t);
     Effect source;
-    TakeTarget(t, source);
-    int i = 0;
-    while (i < s - 1) {
-        Bank.editBuffer[i] = source[i];
-        ++i;
-    }
+    int i = TakeTarget(t, s, source);
     for (int k = e; k < 255; ++k) Bank.editBuffer[i++] = source[k];
     while (i < kEffectWords) Bank.editBuffer[i++] = 0;
     StoreTarget(t);
@@ -53,12 +54,7 @@ void ReverseRange(int no, int s, int e) {
     int t = no - 1;
     if (s > e + 1) return KeepTarget(t);
     Effect source;
-    TakeTarget(t, source);
-    int i = 0;
-    while (i < s - 1) {
-        Bank.editBuffer[i] = source[i];
-        ++i;
-    }
+    int i = TakeTarget(t, s, source);
     for (int k = e - 1; k >= s - 1; --k) Bank.editBuffer[i++] = source[k];
     for (int k = e; k < 255; ++k) Bank.editBuffer[i++] = source[k];
     // Index 255 is not written: it keeps its 0.
@@ -68,7 +64,7 @@ void ReverseRange(int no, int s, int e) {
 namespace {
 
 // The dialog's variables, set afresh each time it opens.
-int16_t Mode = 1;  // 1 delete, 2 reverse
+int16_t Mode = DialogDelete;  // or DialogReverse
 int16_t No = 1, S = 1, E = 1;
 
 const char kNoLabel[] = "No. :";
@@ -76,35 +72,35 @@ const char kSLabel[] = "   s:";
 const char kELabel[] = "   e:";
 
 const ButtonRect StaticTable[] = {
-    {KindLabel, 4, 0, 44, 16, kNoLabel, 9, nullptr},
-    {KindLabel, 4, 20, 44, 36, kSLabel, 9, nullptr},
-    {KindLabel, 4, 40, 44, 56, kELabel, 9, nullptr},
-    {KindPattern, 8, 60, 40, 76, nullptr, 32, nullptr},  // OK, the hit area
-    {KindPattern, 24, 60, 40, 76, nullptr, 33, nullptr},
-    {KindPattern, 44, 60, 76, 76, nullptr, 34, nullptr},  // Cancel, the hit area
-    {KindPattern, 60, 60, 76, 76, nullptr, 35, nullptr},
-    {KindEnd, 0, 0, 0, 0, nullptr, 0, nullptr},
+    {.kind = KindLabel, .x1 = 4, .y1 = 0, .x2 = 44, .y2 = 16, .data = kNoLabel, .colour = 9},
+    {.kind = KindLabel, .x1 = 4, .y1 = 20, .x2 = 44, .y2 = 36, .data = kSLabel, .colour = 9},
+    {.kind = KindLabel, .x1 = 4, .y1 = 40, .x2 = 44, .y2 = 56, .data = kELabel, .colour = 9},
+    {.kind = KindPattern, .x1 = 8, .y1 = 60, .x2 = 40, .y2 = 76, .colour = 32},  // OK, the hit area
+    {.kind = KindPattern, .x1 = 24, .y1 = 60, .x2 = 40, .y2 = 76, .colour = 33},
+    {.kind = KindPattern, .x1 = 44, .y1 = 60, .x2 = 76, .y2 = 76, .colour = 34},  // Cancel, the hit area
+    {.kind = KindPattern, .x1 = 60, .y1 = 60, .x2 = 76, .y2 = 76, .colour = 35},
+    {.kind = KindEnd},
 };
 
 ButtonRect FieldTable[] = {
-    {KindFill, 44, 0, 76, 16, &No, 9, nullptr},
-    {KindFill, 44, 20, 76, 36, &S, 9, nullptr},
-    {KindFill, 44, 40, 76, 56, &E, 9, nullptr},
-    {KindEnd, 0, 0, 0, 0, nullptr, 0, nullptr},
+    {.kind = KindFill, .x1 = 44, .y1 = 0, .x2 = 76, .y2 = 16, .data = &No, .colour = 9},
+    {.kind = KindFill, .x1 = 44, .y1 = 20, .x2 = 76, .y2 = 36, .data = &S, .colour = 9},
+    {.kind = KindFill, .x1 = 44, .y1 = 40, .x2 = 76, .y2 = 56, .data = &E, .colour = 9},
+    {.kind = KindEnd},
 };
 
 const int16_t UpperLimits[] = {32, 255, 255};
 
 void Preview(int) { ShowRangeOnGraph(No - 1, S - 1, E - 1); }
 
-DialogWindow Dialog = {12, 90, 107, 201, "Delete JUB", StaticTable, FieldTable, 3, 5, UpperLimits, Preview};
+DialogWindow Dialog = {.x1 = 12, .y1 = 90, .x2 = 107, .y2 = 201, .title = "Delete JUB",
+                       .staticTable = StaticTable, .fieldTable = FieldTable, .okRecord = 3, .cancelRecord = 5,
+                       .upperLimits = UpperLimits, .preview = Preview};
 
 void Start() {
-    int n = 0;
-    while (n < kEffectWords - 1 && Bank.editBuffer[n] != 0) ++n;
     No = int16_t(Bank.currentEffect + 1);
     S = 1;
-    E = int16_t(n);
+    E = int16_t(EffectLength(Bank.editBuffer));
 }
 
 void Show() {
@@ -115,7 +111,7 @@ void Show() {
 void Adjust(int delta) { AdjustField(Dialog, delta); }
 
 void Operation() {
-    if (Mode == 1)
+    if (Mode == DialogDelete)
         DeleteRange(No, S, E);
     else
         ReverseRange(No, S, E);
@@ -126,6 +122,6 @@ void Operation() {
 
 void DeleteReverseDialog(int mode) {
     Mode = int16_t(mode);
-    Dialog.title = mode == 1 ? "Delete JUB" : "Reverse JUB";
+    Dialog.title = mode == DialogDelete ? "Delete JUB" : "Reverse JUB";
     RunDialog(Dialog, DialogSteps{Start, Show, Adjust, Operation});
 }

@@ -2,7 +2,8 @@
 // The delete and reverse dialog: one range s..e (positions 1-255) of one
 // effect (number 1-32) is removed, or put in the opposite order.
 
-void DeleteReverseDialog(int mode);  // 1 delete, 2 reverse
+enum DeleteReverseMode { DialogDelete = 1, DialogReverse = 2 };
+void DeleteReverseDialog(int mode);  // DialogDelete, DialogReverse
 
 // Both build the result in the edit buffer from the effect's slot, with the
 // undo buffer holding the slot as it was, and leave the effect current.

@@ -23,8 +23,12 @@ constexpr int kMessageColumn = 4, kMessageRow = 24;
 constexpr int kMarkLeft = 126, kMarkRight = 635, kMarkTop = 81, kMarkBottom = 255;
 constexpr int kRangePlanes = 5, kPointPlanes = 3;
 
-int16_t RangeDrawn = 0, RangeS = 0, RangeE = 0;
-int16_t PointDrawn = 0, PointS = 0;
+// The markers now on the graph: the range over s..e, the point on s.
+struct MarkState {
+    int16_t RangeDrawn = 0, RangeS = 0, RangeE = 0;
+    int16_t PointDrawn = 0, PointS = 0;
+};
+MarkState Marks;
 
 void FormatField(char* text, size_t size, const char* format, const void* data) {
     uint16_t v = *static_cast<const uint16_t*>(data);
@@ -71,20 +75,20 @@ void DrawDigitFields(int dx, int dy, const char* format, const ButtonRect* table
 
 void MarkRange(int s, int e) {
     if (e < 0) {
-        if (PointDrawn)
-            InvertColumns(PointS, PointS, kPointPlanes);
+        if (Marks.PointDrawn)
+            InvertColumns(Marks.PointS, Marks.PointS, kPointPlanes);
         else
-            PointDrawn = 1;
-        PointS = int16_t(s);
+            Marks.PointDrawn = 1;
+        Marks.PointS = int16_t(s);
         InvertColumns(s, s, kPointPlanes);
         return;
     }
-    if (RangeDrawn)
-        InvertColumns(RangeS, RangeE, kRangePlanes);
+    if (Marks.RangeDrawn)
+        InvertColumns(Marks.RangeS, Marks.RangeE, kRangePlanes);
     else
-        RangeDrawn = 1;
-    RangeS = int16_t(s);
-    RangeE = int16_t(e);
+        Marks.RangeDrawn = 1;
+    Marks.RangeS = int16_t(s);
+    Marks.RangeE = int16_t(e);
     InvertColumns(s, e, kRangePlanes);
 }
 
@@ -97,7 +101,7 @@ void ShowRangeOnGraph(int n, int s, int e) {
     MarkRange(s, e);
 }
 
-void ForgetMarks() { RangeDrawn = PointDrawn = 0; }
+void ForgetMarks() { Marks = {}; }
 
 int OpenDialog(const DialogWindow& d) {
     HidePointer();
@@ -115,65 +119,101 @@ int OpenDialog(const DialogWindow& d) {
 
 int DialogButton(const DialogWindow& d) {
     int16_t x, y;
-    GetPointerPos(&x, &y);
-    x = int16_t(x - DialogDx(d));
-    y = int16_t(y - DialogDy(d));
+    PointerIn(DialogDx(d), DialogDy(d), x, y);
     if (HitsRect(d.staticTable[d.okRecord], x, y)) return DialogOk;
     if (HitsRect(d.staticTable[d.cancelRecord], x, y)) return DialogCancel;
     return DialogNone;
 }
 
-void AdjustField(const DialogWindow& d, int delta) {
-    const int dx = DialogDx(d), dy = DialogDy(d);
-    int16_t x, y;
+void PointerIn(int dx, int dy, int16_t& x, int16_t& y) {
     GetPointerPos(&x, &y);
     x = int16_t(x - dx);
     y = int16_t(y - dy);
-    int i = 0;
-    while (d.fieldTable[i].kind != KindEnd && !HitsRect(d.fieldTable[i], x, y)) ++i;
-    if (d.fieldTable[i].kind == KindEnd) return;
+}
 
-    const ButtonRect& field = d.fieldTable[i];
-    int16_t* value = FieldVariable(field);
-    const int upper = d.upperLimits[i], w = field.x2 - field.x1;
-    int acc = 0, ticks = 0;
+namespace {
+
+// A field of the copy or delete/reverse dialog: 1 to its upper limit, faster
+// the farther the pointer is from the last digit.
+struct CountField final : FieldHold {
+    const DialogWindow& d;
+    int i;
+    int16_t* value;
+    int upper, w;
+    CountField(const DialogWindow& dialog, int field)
+        : d(dialog), i(field), value(FieldVariable(d.fieldTable[i])), upper(d.upperLimits[i]),
+          w(d.fieldTable[i].x2 - d.fieldTable[i].x1) {}
+    int Pace(int x) override {
+        const ButtonRect& field = d.fieldTable[i];
+        WaitFrames(1);
+        if (x > field.x1 + (2 * w) / 3) {  // the third nearest the last digit
+            WaitFrames(2);
+            return 1;
+        }
+        return x > field.x1 + w / 3 ? 3 : 9;
+    }
+    bool CanStep(int delta) const override { return (delta > 0 && *value < upper) || (delta < 0 && *value > 1); }
+    int Step(int delta, int count) override {
+        while (count > 2) {
+            int v = *value + delta;
+            *value = int16_t(v > upper ? upper : v < 1 ? 1 : v);
+            count -= 3;
+        }
+        DrawFields(DialogDx(d), DialogDy(d), "%3d", d.fieldTable, i, 8, 15);
+        return count;
+    }
+    bool Previews() const override { return true; }
+    void Preview() override { d.preview(i); }
+};
+
+}  // namespace
+
+void HoldField(const ButtonRect& field, int dx, int dy, int delta, FieldHold& hold) {
+    int16_t x, y;
+    PointerIn(dx, dy, x, y);
+    int count = 0, ticks = 0;
+    bool stepped = false;
     for (;;) {
         if (LeaveRequested()) return;
         if (HitsRect(field, x, y)) {
-            WaitFrames(1);
             ++ticks;
-            if (x > field.x1 + (2 * w) / 3) {  // the third nearest the last digit
-                WaitFrames(2);
-                acc += 1;
-            } else if (x > field.x1 + w / 3) {
-                acc += 3;
-            } else {
-                acc += 9;
-            }
+            count += hold.Pace(x);
         }
-        if (acc > 2 && ((delta > 0 && *value < upper) || (delta < 0 && *value > 1))) {
-            while (acc > 2) {
-                int v = *value + delta;
-                *value = int16_t(v > upper ? upper : v < 1 ? 1 : v);
-                acc -= 3;
-            }
+        if (count > 2 && hold.CanStep(delta)) {
             HidePointer();
-            DrawFields(dx, dy, "%3d", d.fieldTable, i, 8, 15);
+            count = hold.Step(delta, count);
+            stepped = true;
             if (ticks > 6) {
                 ticks = 0;
-                d.preview(i);
+                hold.Preview();
             }
             ShowPointer();
         }
         uint16_t e = PollEvent();
-        GetPointerPos(&x, &y);
-        x = int16_t(x - dx);
-        y = int16_t(y - dy);
+        PointerIn(dx, dy, x, y);
         if (IsMouseEvent(e) && (e & (EvLeftRelease | EvRightRelease))) break;
     }
+    // A click: released on the field before its first step, it still
+    // makes one.
+    if (!stepped && HitsRect(field, x, y) && hold.CanStep(delta)) {
+        HidePointer();
+        hold.Step(delta, kOneStep);
+        ShowPointer();
+    }
+    if (!hold.Previews()) return;
     HidePointer();
-    d.preview(i);
+    hold.Preview();
     ShowPointer();
+}
+
+void AdjustField(const DialogWindow& d, int delta) {
+    int16_t x, y;
+    PointerIn(DialogDx(d), DialogDy(d), x, y);
+    int i = 0;
+    while (d.fieldTable[i].kind != KindEnd && !HitsRect(d.fieldTable[i], x, y)) ++i;
+    if (d.fieldTable[i].kind == KindEnd) return;
+    CountField hold(d, i);
+    HoldField(d.fieldTable[i], DialogDx(d), DialogDy(d), delta, hold);
 }
 
 int RunDialog(const DialogWindow& d, const DialogSteps& steps) {

@@ -13,19 +13,22 @@ enum DialogResult { DialogNone = 0, DialogOk = 1, DialogCancel = 2 };
 // One dialog: window, title and tables; the tables are painted and
 // hit-tested at the origin (x1 + 4, y1 + 26), just below the title.
 struct DialogWindow {
-    int16_t x1, y1, x2, y2;
-    const char* title;
-    const ButtonRect* staticTable;
-    ButtonRect* fieldTable;
-    int16_t okRecord, cancelRecord;  // the OK and Cancel hit areas in the static table
+    int16_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    const char* title = nullptr;
+    const ButtonRect* staticTable = nullptr;
+    ButtonRect* fieldTable = nullptr;
+    int16_t okRecord = 0, cancelRecord = 0;  // the OK and Cancel hit areas in the static table
     // For AdjustField: each field's upper limit (the lower one is 1) and
     // the preview that shows what the field's change acts on.
-    const int16_t* upperLimits;
-    void (*preview)(int field);
+    const int16_t* upperLimits = nullptr;
+    void (*preview)(int field) = nullptr;
 };
 
 inline int DialogDx(const DialogWindow& d) { return d.x1 + 4; }
 inline int DialogDy(const DialogWindow& d) { return d.y1 + 26; }
+
+// The pointer's place in the coordinates of a dialog at origin (dx, dy).
+void PointerIn(int dx, int dy, int16_t& x, int16_t& y);
 
 // The 16-bit variable that a field shows.
 inline int16_t* FieldVariable(const ButtonRect& field) {
@@ -52,8 +55,35 @@ int OpenDialog(const DialogWindow& d);
 // Which dialog button the pointer is on.
 int DialogButton(const DialogWindow& d);
 // Holding a button on a field of the copy or delete/reverse dialog: +1 for
-// the left button, -1 for the right.
+// the left button, -1 for the right; a click is one step of 1.
 void AdjustField(const DialogWindow& d, int delta);
+
+// What a field does while a button is held on it (HoldField): the pace of the
+// hold, the field's step and the preview of what the field acts on.
+struct FieldHold {
+    virtual ~FieldHold() = default;
+    // A pass of the hold with the pointer on the field at x (the dialog's
+    // coordinates): waits its frames and gives what it adds to the count.
+    virtual int Pace(int x) = 0;
+    // Whether the field can move by delta now.
+    virtual bool CanStep(int delta) const = 0;
+    // A count above 2 moves the field by delta, the pointer hidden: the field
+    // changed and painted. Gives what is left of the count.
+    virtual int Step(int delta, int count) = 0;
+    // Whether the field has a preview, and the preview itself, the pointer
+    // hidden: after a step once more than six passes went by on the field
+    // since the last one, and when the hold is over.
+    virtual bool Previews() const = 0;
+    virtual void Preview() = 0;
+};
+// The hold of a button on `field` of the dialog at origin (dx, dy), pass by
+// pass until the button is released or the program is asked to leave (then
+// without the last preview); delta +1 for the left button, -1 for the right.
+// A click, released on the field before the hold's first step, still moves
+// the field by one step.
+void HoldField(const ButtonRect& field, int dx, int dy, int delta, FieldHold& hold);
+// The count of one step.
+constexpr int kOneStep = 3;
 
 // What a dialog adds to the cycle.
 struct DialogSteps {

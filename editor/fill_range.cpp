@@ -31,32 +31,29 @@ const int16_t SineTable[320] = {
      237,  239,  241,  243,  245,  247,  248,  250,  251,  252,  253,  254,  255,  255,  256,  256,
 };
 
-enum { ScaleDt = 1, ScaleHz = 2 };
-enum { ShapeLine = 3, ShapeRandom = 4, ShapeSine = 5, ShapeCosine = 6 };
-
-// a, c: indices 0-254 (either order); b: level at the lower index, d at the higher.
-void FillRange(int a, int b, int c, int d) {
+// from, to: indices 0-254 (either order). The levels are not exchanged with
+// the indices: fromLevel applies at the lower index, toLevel at the higher.
+void FillRange(int from, int fromLevel, int to, int toLevel) {
     uint16_t* e = Bank.editBuffer;
-    int end = 0;  // the effect's ending 0; the words behind it are leftovers
-    while (end < kEffectWords - 1 && e[end] != 0) ++end;
+    const int end = EffectLength(e);  // the effect's ending 0; the words behind it are leftovers
 
-    int lo = a < c ? a : c, hi = a < c ? c : a, diff = hi - lo;
+    int lo = from < to ? from : to, hi = from < to ? to : from, diff = hi - lo;
     if (diff == 0) {
-        e[lo] = ValueOfLevel(b);
+        e[lo] = ValueOfLevel(fromLevel);
     } else {
-        bool dt = ScaleMode != ScaleHz;
-        int u1 = dt ? b : ValueOfLevel(b), u2 = dt ? d : ValueOfLevel(d);
+        bool dt = Panel.ScaleMode != ScaleHz;
+        int u1 = dt ? fromLevel : ValueOfLevel(fromLevel), u2 = dt ? toLevel : ValueOfLevel(toLevel);
         int m1 = u1 <= u2 ? u1 : u2, m2 = u1 <= u2 ? u2 : u1;
         int sgn = u1 <= u2 ? 1 : -1, half = (m2 - m1) / 2, mid = m1 + half;
-        if (DrawShape == ShapeRandom) RandomSeed = uint32_t(CalendarTime()) & 0xFFFF;
+        if (Panel.DrawShape == ShapeRandom) RandomSeed = uint32_t(CalendarTime()) & 0xFFFF;
         for (int i = lo; i <= hi; ++i) {
             int k = i - lo, u;
-            switch (DrawShape) {
+            switch (Panel.DrawShape) {
             case ShapeRandom: u = m1 + Random() % (m2 - m1 + 1); break;
             case ShapeSine:
             case ShapeCosine: {
                 int t = k * 255 / diff;
-                int w = SineTable[DrawShape == ShapeSine ? t : t + 64];
+                int w = SineTable[Panel.DrawShape == ShapeSine ? t : t + 64];
                 u = mid + sgn * ((w * half) >> 8);
                 break;
             }
@@ -64,7 +61,7 @@ void FillRange(int a, int b, int c, int d) {
             }
             // Positions past the end count as 0 and are always written, so a
             // stroke past the end leaves no gap and brings back no leftover.
-            bool write = OverStride == 1 || i >= end || i % OverStride == OverPhase - 1;
+            bool write = Panel.OverStride == 1 || i >= end || i % Panel.OverStride == Panel.OverPhase - 1;
             if (write) e[i] = dt ? ValueOfLevel(u) : uint16_t(u);
         }
     }

@@ -9,7 +9,7 @@
 #include "editor/main_screen.h"
 #include "kit.h"
 
-int16_t AnchorSet = 0, AnchorIndex = 0, AnchorLevel = 0, CursorIndex = 0, CursorLevel = 0;
+GraphState Graph;
 
 namespace {
 
@@ -22,16 +22,7 @@ bool InGraph(int x, int y) { return kGraphLeft < x && x < kGraphRight && kGraphT
 // Effect position (1-255) under pixel column x.
 int PositionOfX(int x) { return (x - 123) / 2; }
 
-// Number of values: the index of the first 0.
-int ValueCount(const uint16_t* values) {
-    int n = 0;
-    while (n < kEffectWords - 1 && values[n] != 0) ++n;
-    return n;
-}
-
 }  // namespace
-
-void ResetGraphState() { AnchorSet = AnchorIndex = AnchorLevel = CursorIndex = CursorLevel = 0; }
 
 // Four-bit-mantissa logarithm: 16 levels per octave, 40 at level 4.
 int LevelOfValue(uint16_t v) {
@@ -68,7 +59,7 @@ void DrawGraph(const uint16_t* values) {
     HLine(kGraphLeft, kGraphRight, kGraphBottom - LevelOfValue(kHighestValue));
     GrcgSetColor(0xC0, 7);
     int px = 125, py = 0;
-    for (int i = 0; i < kEffectWords - 1 && values[i] != 0; ++i) {
+    for (int i = 0, n = EffectLength(values); i < n; ++i) {
         int x = 126 + 2 * i, y = kGraphBottom - LevelOfValue(values[i]);
         if (i == 0) py = y;  // a two-pixel stub leads into the first point
         Line(px, py, x, y);
@@ -84,46 +75,46 @@ void UpdateReadout(int x, int y) {
         return;
     }
     char text[48];
-    if (!AnchorSet) {
-        int n = ValueCount(Bank.editBuffer);
-        if (ShiftState() & 0x01) {
+    if (!Graph.AnchorSet) {
+        int n = EffectLength(Bank.editBuffer);
+        if (ShiftState() & kShiftHeld) {
             // Snap to the last value, so that a stroke continues the effect.
             if (n == 0) {
-                CursorIndex = 1;
-                CursorLevel = int16_t(LevelOfValue(kLowestValue));
+                Graph.CursorIndex = 1;
+                Graph.CursorLevel = int16_t(LevelOfValue(kLowestValue));
             } else {
-                CursorIndex = int16_t(n);
-                CursorLevel = int16_t(LevelOfValue(Bank.editBuffer[n - 1]));
+                Graph.CursorIndex = int16_t(n);
+                Graph.CursorLevel = int16_t(LevelOfValue(Bank.editBuffer[n - 1]));
             }
         } else {
             int limit = n > 1 ? n : 1;  // an anchor never lies beyond the last value
             int p = PositionOfX(x);
-            CursorIndex = int16_t(p < limit ? p : limit);
-            CursorLevel = int16_t(kGraphBottom - y);
+            Graph.CursorIndex = int16_t(p < limit ? p : limit);
+            Graph.CursorLevel = int16_t(kGraphBottom - y);
         }
-        std::snprintf(text, sizeof text, "(%3d,%5u)-            ", CursorIndex, unsigned(ValueOfLevel(CursorLevel)));
+        std::snprintf(text, sizeof text, "(%3d,%5u)-            ", Graph.CursorIndex, unsigned(ValueOfLevel(Graph.CursorLevel)));
     } else {
-        std::snprintf(text, sizeof text, "(%3d,%5u)-(%3d,%5u)            ", AnchorIndex,
-                      unsigned(ValueOfLevel(AnchorLevel)), PositionOfX(x), unsigned(ValueOfLevel(kGraphBottom - y)));
+        std::snprintf(text, sizeof text, "(%3d,%5u)-(%3d,%5u)            ", Graph.AnchorIndex,
+                      unsigned(ValueOfLevel(Graph.AnchorLevel)), PositionOfX(x), unsigned(ValueOfLevel(kGraphBottom - y)));
     }
     PutText(kReadoutColumn, kReadoutRow, text, 1);
 }
 
 int GraphClick(int x, int y) {
     if (!InGraph(x, y)) {
-        AnchorSet = 0;
+        Graph.AnchorSet = 0;
         return 0;
     }
-    if (!AnchorSet) {
-        AnchorIndex = CursorIndex;
-        AnchorLevel = CursorLevel;
-        AnchorSet = 1;
+    if (!Graph.AnchorSet) {
+        Graph.AnchorIndex = Graph.CursorIndex;
+        Graph.AnchorLevel = Graph.CursorLevel;
+        Graph.AnchorSet = 1;
         SaveUndo();
         return 1;
     }
-    FillRange(AnchorIndex - 1, AnchorLevel, PositionOfX(x) - 1, kGraphBottom - y);
+    FillRange(Graph.AnchorIndex - 1, Graph.AnchorLevel, PositionOfX(x) - 1, kGraphBottom - y);
     DrawGraph(Bank.editBuffer);
-    AnchorSet = 0;
+    Graph.AnchorSet = 0;
     CommitEdit();
     return 1;
 }

@@ -6,12 +6,10 @@
 
 #include "core/half_width_font.h"
 #include "core/main_panel.h"
-#include "core/window.h"
 #include "kit.h"
 
 ButtonRect EffectBoxTable[kEffectBoxRecords];
-int16_t MarkerSlot = -1;
-int16_t HighlightedBox = -1;
+EffectBoxState EffectBoxes;
 
 namespace {
 
@@ -26,7 +24,7 @@ void Fill(int colour, int x1, int y1, int x2, int y2) {
 }
 
 ButtonRect PatternRecord(int x1, int pattern) {
-    return ButtonRect{KindPattern, int16_t(x1), 48, int16_t(x1 + 16), 64, nullptr, int16_t(pattern), nullptr};
+    return {.kind = KindPattern, .x1 = int16_t(x1), .y1 = 48, .x2 = int16_t(x1 + 16), .y2 = 64, .colour = int16_t(pattern)};
 }
 
 // The value-axis labels: the unit text and twelve values, one a tick.
@@ -52,13 +50,6 @@ void ShadowedLabel(int x, int y, const char* text, int colour) {
     PutGraphicText(x, y, 16, text, colour);
 }
 
-void ResetMainScreenState() {
-    MarkerSlot = -1;
-    HighlightedBox = -1;
-    ResetHalfWidthFont();
-    ResetWindows();
-}
-
 void BuildEffectBoxTable() {
     for (int i = 0; i < 32; ++i) EffectBoxTable[i] = PatternRecord(124 + 16 * i, 60);
     for (int k = 1; k <= 9; ++k) EffectBoxTable[31 + k] = PatternRecord(112 + 16 * k, 48 + k);
@@ -66,7 +57,7 @@ void BuildEffectBoxTable() {
         EffectBoxTable[41 + 2 * (k - 10)] = PatternRecord(108 + 16 * k, 48 + k / 10);
         EffectBoxTable[42 + 2 * (k - 10)] = PatternRecord(116 + 16 * k, 48 + k % 10);
     }
-    EffectBoxTable[87] = ButtonRect{KindEnd, 0, 0, 0, 0, nullptr, 0, nullptr};
+    EffectBoxTable[kEffectBoxRecords - 1] = ButtonRect{.kind = KindEnd};
 }
 
 void DrawMainScreen() {
@@ -166,9 +157,9 @@ void DrawButtonTable(int dx, int dy, const ButtonRect* table) {
 
 void HighlightEffectBox(int n) {
     if (n < 0) return;
-    if (HighlightedBox != -1) RemoveSprite(124 + 16 * HighlightedBox, 48, MarkerSlot);
-    PutSprite(124 + 16 * n, 48, MarkerSlot);
-    HighlightedBox = int16_t(n);
+    if (EffectBoxes.HighlightedBox != -1) RemoveSprite(124 + 16 * EffectBoxes.HighlightedBox, 48, EffectBoxes.MarkerSlot);
+    PutSprite(124 + 16 * n, 48, EffectBoxes.MarkerSlot);
+    EffectBoxes.HighlightedBox = int16_t(n);
 }
 
 void DrawTextField(int x1, int x2, int y, const char* text, int background, int shadow, int colour) {

@@ -5,11 +5,11 @@
 
 // One record of a drawing and hit-test table; a table ends with kind -1.
 struct ButtonRect {
-    int16_t kind;  // -1 end, 0 label, 1 call, 2 frame, 3 filled box, 4 hline, 5 vline, 6 pattern
-    int16_t x1, y1, x2, y2;
-    const void* data;  // label text (kind 0); a dialog field's 16-bit variable
-    int16_t colour;    // colour, or the pattern number (kind 6)
-    void (*action)();  // kind 1
+    int16_t kind = 0;  // -1 end, 0 label, 1 call, 2 frame, 3 filled box, 4 hline, 5 vline, 6 pattern
+    int16_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    const void* data = nullptr;  // label text (kind 0); a dialog field's 16-bit variable
+    int16_t colour = 0;          // colour, or the pattern number (kind 6)
+    void (*action)() = nullptr;  // kind 1
 };
 enum ButtonKind : int16_t {
     KindEnd = -1, KindLabel = 0, KindCall = 1, KindFrame = 2, KindFill = 3,
@@ -22,8 +22,12 @@ inline bool HitsRect(const ButtonRect& r, int x, int y) {
 
 constexpr int kEffectBoxRecords = 88;
 extern ButtonRect EffectBoxTable[kEffectBoxRecords];
-extern int16_t MarkerSlot;      // sprite slot of the highlight (pattern 61), made by start-up
-extern int16_t HighlightedBox;  // the box under the highlight, -1 at start
+// The highlight of the current effect's box.
+struct EffectBoxState {
+    int16_t MarkerSlot = -1;      // sprite slot of the highlight (pattern 61), made by start-up
+    int16_t HighlightedBox = -1;  // the box under the highlight, -1 for none
+};
+extern EffectBoxState EffectBoxes;
 
 void BuildEffectBoxTable();
 void DrawMainScreen();
@@ -36,5 +40,3 @@ void DrawTextField(int x1, int x2, int y, const char* text, int background, int 
 void DrawDigitField(int x1, int x2, int y, const char* text, int background);
 // A shadowed label: text in colour 15 one pixel right and down, then in colour.
 void ShadowedLabel(int x, int y, const char* text, int colour);
-// Back to the state at program start (tests run many programs in one process).
-void ResetMainScreenState();

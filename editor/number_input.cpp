@@ -35,32 +35,35 @@ int16_t First = 1, Last = 20, RepX = 1, Selected = 0;
 const char kRepLabel[] = "Rep-x";
 
 const ButtonRect StaticTable[] = {
-    {KindPattern, 8, 202, 40, 218, nullptr, 32, nullptr},  // OK, the hit area
-    {KindPattern, 24, 202, 40, 218, nullptr, 33, nullptr},
-    {KindPattern, 64, 202, 96, 218, nullptr, 34, nullptr},  // Cancel, the hit area
-    {KindPattern, 80, 202, 96, 218, nullptr, 35, nullptr},
-    {KindLabel, 4, 77, 36, 93, kRepLabel, 8, nullptr},
-    {KindHLine, 0, 200, 111, 200, nullptr, 8, nullptr},
-    {KindHLine, 0, 201, 111, 201, nullptr, 8, nullptr},
-    {KindEnd, 0, 0, 0, 0, nullptr, 0, nullptr},
+    {.kind = KindPattern, .x1 = 8, .y1 = 202, .x2 = 40, .y2 = 218, .colour = 32},  // OK, the hit area
+    {.kind = KindPattern, .x1 = 24, .y1 = 202, .x2 = 40, .y2 = 218, .colour = 33},
+    {.kind = KindPattern, .x1 = 64, .y1 = 202, .x2 = 96, .y2 = 218, .colour = 34},  // Cancel, the hit area
+    {.kind = KindPattern, .x1 = 80, .y1 = 202, .x2 = 96, .y2 = 218, .colour = 35},
+    {.kind = KindLabel, .x1 = 4, .y1 = 77, .x2 = 36, .y2 = 93, .data = kRepLabel, .colour = 8},
+    {.kind = KindHLine, .x1 = 0, .y1 = 200, .x2 = 111, .y2 = 200, .colour = 8},
+    {.kind = KindHLine, .x1 = 0, .y1 = 201, .x2 = 111, .y2 = 201, .colour = 8},
+    {.kind = KindEnd},
 };
 
-// Value fields 0-19 (their data set when the dialog opens), then first,
-// last and Rep-x.
+// Value field k: its data is set when the dialog opens.
+constexpr ButtonRect ValueField(int k) {
+    return {.kind = KindFill, .x1 = 52, .y1 = int16_t(10 * k), .x2 = 100, .y2 = int16_t(10 * k + 9), .colour = kFieldColour};
+}
+
+// Value fields 0-19, then first, last and Rep-x.
 ButtonRect FieldTable[] = {
-#define VALUE_FIELD(k) {KindFill, 52, 10 * (k), 100, 10 * (k) + 9, nullptr, kFieldColour, nullptr}
-    VALUE_FIELD(0),  VALUE_FIELD(1),  VALUE_FIELD(2),  VALUE_FIELD(3),  VALUE_FIELD(4),
-    VALUE_FIELD(5),  VALUE_FIELD(6),  VALUE_FIELD(7),  VALUE_FIELD(8),  VALUE_FIELD(9),
-    VALUE_FIELD(10), VALUE_FIELD(11), VALUE_FIELD(12), VALUE_FIELD(13), VALUE_FIELD(14),
-    VALUE_FIELD(15), VALUE_FIELD(16), VALUE_FIELD(17), VALUE_FIELD(18), VALUE_FIELD(19),
-#undef VALUE_FIELD
-    {KindFill, 0, 0, 30, 9, &First, 9, nullptr},
-    {KindFill, 0, 190, 30, 199, &Last, 9, nullptr},
-    {KindFill, 12, 95, 42, 104, &RepX, 9, nullptr},
-    {KindEnd, 0, 0, 0, 0, nullptr, 0, nullptr},
+    ValueField(0),  ValueField(1),  ValueField(2),  ValueField(3),  ValueField(4),
+    ValueField(5),  ValueField(6),  ValueField(7),  ValueField(8),  ValueField(9),
+    ValueField(10), ValueField(11), ValueField(12), ValueField(13), ValueField(14),
+    ValueField(15), ValueField(16), ValueField(17), ValueField(18), ValueField(19),
+    {.kind = KindFill, .x1 = 0, .y1 = 0, .x2 = 30, .y2 = 9, .data = &First, .colour = 9},
+    {.kind = KindFill, .x1 = 0, .y1 = 190, .x2 = 30, .y2 = 199, .data = &Last, .colour = 9},
+    {.kind = KindFill, .x1 = 12, .y1 = 95, .x2 = 42, .y2 = 104, .data = &RepX, .colour = 9},
+    {.kind = KindEnd},
 };
 
-const DialogWindow Dialog = {4, 50, 119, 297, "No. Input", StaticTable, FieldTable, 0, 2, nullptr, nullptr};
+const DialogWindow Dialog = {.x1 = 4, .y1 = 50, .x2 = 119, .y2 = 297, .title = "No. Input",
+                             .staticTable = StaticTable, .fieldTable = FieldTable, .okRecord = 0, .cancelRecord = 2};
 
 const char* FormatOf(int field) { return field < kValueFields ? "%5u" : "%3d"; }
 
@@ -102,84 +105,76 @@ void Show() {
 
 void Operation() { RepeatValue(TheEffect, First, Selected, RepX); }
 
+// Field k of the dialog: a step of the digit under the pointer every third
+// pass of two frames; first and last move the window of positions.
+struct NumberField final : FieldHold {
+    int k;
+    uint16_t* value;
+    int min = 0, max = 32000, digits, step = 1;
+    explicit NumberField(int field)
+        : k(field), value(static_cast<uint16_t*>(const_cast<void*>(FieldTable[k].data))),
+          digits(k < kValueFields ? 5 : 3) {
+        if (k == kFirstField) min = 1, max = 237;
+        if (k == kLastField) min = 20, max = 256;
+        if (k == kRepField) min = 1, max = 256;
+    }
+    bool MovesWindow() const { return k == kFirstField || k == kLastField; }
+    int Pace(int x) override {
+        WaitFrames(2);
+        step = StepUnder(FieldTable[k], x, digits);
+        return 1;
+    }
+    bool CanStep(int delta) const override { return delta > 0 ? *value <= max - step : *value >= min + step; }
+    int Step(int delta, int) override {
+        if (k < kValueFields && k != Selected) {
+            FieldTable[Selected].colour = kFieldColour;
+            DrawField(Selected);
+            Selected = int16_t(k);
+        }
+        int v = *value + delta * step;
+        if (v > max) v = max;
+        if (v < min) v = min;
+        if (k < kValueFields) {
+            // Values 1-39 never stand in an effect.
+            if (v >= 1 && v <= 39) v = delta > 0 ? 40 : 0;
+            *value = uint16_t(v);
+            FieldTable[Selected].colour = kSelectedColour;
+        } else {
+            *value = uint16_t(v);
+            if (MovesWindow()) {
+                if (k == kFirstField) {
+                    Last = int16_t(First + 19);
+                    DrawField(kLastField);
+                } else {
+                    First = int16_t(Last - 19);
+                    DrawField(kFirstField);
+                }
+                PointValueFields();
+                for (int f = 0; f < kValueFields; ++f) DrawField(f);
+            }
+        }
+        DrawField(k);
+        return 0;
+    }
+    bool Previews() const override { return MovesWindow(); }
+    void Preview() override {
+        if (MovesWindow()) ShowRangeOnGraph(TheEffect, First - 1, Last - 1);
+    }
+};
+
 }  // namespace
 
 void AdjustNumber(int delta) {
     const int dx = DialogDx(Dialog), dy = DialogDy(Dialog);
     int16_t x, y;
-    GetPointerPos(&x, &y);
-    x = int16_t(x - dx);
-    y = int16_t(y - dy);
+    PointerIn(dx, dy, x, y);
     int k = 0;
     while (k <= kRepField && !HitsRect(FieldTable[k], x, y)) ++k;
     if (k > kRepField) return;
     // Position 256 holds the effect's ending 0 for good.
     if (k < kValueFields && First - 1 + k == kEffectWords - 1) return;
-
-    const ButtonRect& field = FieldTable[k];
-    uint16_t* value = static_cast<uint16_t*>(const_cast<void*>(field.data));
-    int min = 0, max = 32000;
-    if (k == kFirstField) min = 1, max = 237;
-    if (k == kLastField) min = 20, max = 256;
-    if (k == kRepField) min = 1, max = 256;
-    const int digits = k < kValueFields ? 5 : 3;
-    int acc = 0, ticks = 0, step = 1;
-    for (;;) {
-        if (LeaveRequested()) return;
-        if (HitsRect(field, x, y)) {
-            WaitFrames(2);
-            ++ticks;
-            ++acc;
-            step = StepUnder(field, x, digits);
-        }
-        if (acc > 2 && (delta > 0 ? *value <= max - step : *value >= min + step)) {
-            HidePointer();
-            if (k < kValueFields && k != Selected) {
-                FieldTable[Selected].colour = kFieldColour;
-                DrawField(Selected);
-                Selected = int16_t(k);
-            }
-            int v = *value + delta * step;
-            if (v > max) v = max;
-            if (v < min) v = min;
-            acc = 0;
-            if (k < kValueFields) {
-                // Values 1-39 never stand in an effect.
-                if (v >= 1 && v <= 39) v = delta > 0 ? 40 : 0;
-                *value = uint16_t(v);
-                FieldTable[Selected].colour = kSelectedColour;
-            } else {
-                *value = uint16_t(v);
-                if (k == kFirstField || k == kLastField) {
-                    if (k == kFirstField) {
-                        Last = int16_t(First + 19);
-                        DrawField(kLastField);
-                    } else {
-                        First = int16_t(Last - 19);
-                        DrawField(kFirstField);
-                    }
-                    PointValueFields();
-                    for (int f = 0; f < kValueFields; ++f) DrawField(f);
-                }
-            }
-            DrawField(k);
-            if (ticks > 6) {
-                ticks = 0;
-                if (k == kFirstField || k == kLastField) ShowRangeOnGraph(TheEffect, First - 1, Last - 1);
-            }
-            ShowPointer();
-        }
-        uint16_t e = PollEvent();
-        GetPointerPos(&x, &y);
-        x = int16_t(x - dx);
-        y = int16_t(y - dy);
-        if (IsMouseEvent(e) && (e & (EvLeftRelease | EvRightRelease))) break;
-    }
-    if (k == kFirstField || k == kLastField) {
-        HidePointer();
-        ShowRangeOnGraph(TheEffect, First - 1, Last - 1);
-        ShowPointer();
-    }
+    NumberField hold(k);
+    HoldField(FieldTable[k], dx, dy, delta, hold);
 }
 
 void NumberInputDialog() { RunDialog(Dialog, DialogSteps{Start, Show, AdjustNumber, Operation}); }

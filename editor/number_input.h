@@ -11,5 +11,6 @@ void NumberInputDialog();
 void RepeatValue(int effect, int first, int selected, int rep);
 
 // Holding a button on a field of the dialog: +1 for the left button, -1 for
-// the right; the digit under the pointer gives the step.
+// the right; the digit under the pointer gives the step, and a click is one
+// step.
 void AdjustNumber(int delta);

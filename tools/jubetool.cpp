@@ -1,7 +1,7 @@
 // jubetool: the editor's own bank reader and writer on the command line.
 //   jubetool dump BANK          the bank as the editor reads it, as JSON
 //   jubetool resave BANK [OUT]  load BANK and save it to OUT (default BANK)
-// and the commands of jubetool_*.cpp (wav, check, header).
+// and the commands of jubetool_*.cpp (wav, check, header, gen).
 // Exit status 0, the load's or the save's result code, or 64 for a wrong
 // command line; messages go to standard error in UTF-8.
 #include "jubetool.h"
@@ -26,6 +26,7 @@ const char kUsage[] =
     "       jubetool wav BANK N OUT.wav [--clock 10|8]\n"
     "       jubetool check BANK\n"
     "       jubetool header BANK [NAME]\n"
+    "       jubetool gen KIND BANK N [--seed S]\n"
     "       jubetool --help\n";
 
 const char kHelp[] =
@@ -42,8 +43,18 @@ const char kHelp[] =
     "                       when not\n"
     "  header BANK [NAME]   the bank as a C header on standard output, its\n"
     "                       names starting with NAME (default: the bank's name)\n"
-    "Exit status: 0 done; the load's or the save's result (1-4, 11-14) with its\n"
-    "message on standard error; 64 a wrong command line; 70 no memory.\n";
+    "  gen KIND BANK N      a generated effect of KIND in effect N (1-32) of\n"
+    "                       BANK, as the editor's keys f1-f7 make it: pickup\n"
+    "                       (or coin), laser, jump, explosion, powerup (or\n"
+    "                       power-up), hit, blip; saved as the editor saves (a\n"
+    "                       new bank when BANK is not there, else the old file\n"
+    "                       kept as BANK.BAK); --seed S (0-4294967295) the seed,\n"
+    "                       default the editor's: the calendar time's low 16 bits\n"
+    "Messages name their file, the editor's Japanese with English beside it.\n"
+    "Exit status: 0 done; the load's or the save's result (load: 1 no such file,\n"
+    "2 there but not readable, 3 cannot be opened, 4 more than 32 effects; save:\n"
+    "1-3, 11-14) with its message on standard error; 64 a wrong command line;\n"
+    "70 no memory.\n";
 
 }  // namespace
 
@@ -65,29 +76,93 @@ bool EditorName(const char* word, std::string& sjis) {
     return true;
 }
 
-// The failure's message (or its result, for one that has none), then what
-// the save says beside it.
-int Failed(int result, const char* message, const std::string& prefix, const char* note) {
-    std::string text = message && *message ? SjisToUtf8(prefix) + SjisToUtf8(message) : "failed with result " + std::to_string(result);
-    std::fprintf(stderr, "jubetool: %s\n", text.c_str());
-    if (*note) std::fprintf(stderr, "jubetool: %s\n", SjisToUtf8(note).c_str());
+int EffectNumber(const char* word) {
+    int n = 0;
+    for (const char* p = word; *p; ++p) {
+        if (*p < '0' || *p > '9' || n > kSlots) return 0;
+        n = n * 10 + (*p - '0');
+    }
+    return n <= kSlots ? n : 0;
+}
+
+void Tell(const std::string& sjisName, const std::string& text) {
+    std::fprintf(stderr, "jubetool: %s: %s\n", SjisToUtf8(sjisName).c_str(), text.c_str());
+}
+
+namespace {
+
+// What the editor's messages say, in English, by result.
+const char* LoadInEnglish(int result) {
+    switch (result) {
+    case 1: return "the file does not exist";
+    case kLoadUnreadable: return "the file is there but may not be read";
+    case 3: return "the file cannot be opened";
+    case 4: return "the file holds more effects than the bank's 32";
+    default: return "";
+    }
+}
+
+const char* SaveInEnglish(int result) {
+    switch (result) {
+    case 1: return "its old backup (.BAK) cannot be deleted";
+    case 2: return "the file cannot be given its backup name, so it is not written over";
+    case 3: return "the file cannot be created";
+    case 11: case 12: case 13: case 14: return "writing the file failed";
+    default: return "";
+    }
+}
+
+// The editor's Shift-JIS message with the English beside it; a message that
+// starts with ':' follows the name at once, as the editor shows it.
+void TellBoth(const std::string& sjisName, const char* message, const char* english, int result) {
+    if (!*message) {
+        Tell(sjisName, "failed with result " + std::to_string(result));
+        return;
+    }
+    std::string text = SjisToUtf8(message) + " (" + english + ")";
+    std::fprintf(stderr, "jubetool: %s%s%s\n", SjisToUtf8(sjisName).c_str(), *message == ':' ? "" : ": ", text.c_str());
+}
+
+}  // namespace
+
+int LoadFailed(int result, const std::string& sjisName) {
+    TellBoth(sjisName, LoadMessage(result), LoadInEnglish(result), result);
     return result;
 }
 
-int LoadToolBank(const std::string& in) {
+void TellSaveNote(const std::string& sjisName, const char* note) {
+    const char* file = "";
+    const SaveNote kind = LastSaveNote(&file);
+    if (kind == SaveNote::None || !*note) return;
+    const std::string f = SjisToUtf8(file);
+    Tell(sjisName, SjisToUtf8(note) + " (" + (kind == SaveNote::InTheWay ? f + " is in the way" : "the old file is kept in " + f) + ")");
+}
+
+int SaveFailed(int result, const std::string& sjisName, const char* note) {
+    TellBoth(sjisName, SaveMessage(result), SaveInEnglish(result), result);
+    TellSaveNote(sjisName, note);
+    return result;
+}
+
+int NewToolBank(const std::string& in) {
     // No screen: the machine is there in memory, so the messages that the
     // load and the save write on the text screen land there unseen.
     gMachine.reset();
     PoolReset(kDefaultPoolBytes);
     uint16_t store = MemAlloc(kCommentStoreSize);
     if (!store) {
-        std::fputs("jubetool: no memory for the comment store\n", stderr);
+        Tell(in, "no memory for the comment store");
         return kNoMemory;
     }
     Bank.CommentBuffer = static_cast<char*>(SegmentPointer(store));
     std::strcpy(Bank.BankFileName, in.c_str());
+    return 0;
+}
+
+int LoadToolBank(const std::string& in) {
+    if (int status = NewToolBank(in)) return status;
     int result = LoadBankFile(in.c_str());
-    if (result != 0) return Failed(result, LoadMessage(result), result == 3 ? in : "");
+    if (result != 0) return LoadFailed(result, in);
     return 0;
 }
 
@@ -101,6 +176,7 @@ int main(int argc, char** argv) {
     if (!std::strcmp(argv[1], "wav")) return WavCommand(argc, argv);
     if (!std::strcmp(argv[1], "check")) return CheckCommand(argc, argv);
     if (!std::strcmp(argv[1], "header")) return HeaderCommand(argc, argv);
+    if (!std::strcmp(argv[1], "gen")) return GenCommand(argc, argv);
     bool dump = !std::strcmp(argv[1], "dump") && argc == 3;
     bool resave = !std::strcmp(argv[1], "resave") && argc <= 4;
     if (!dump && !resave) return Usage();
@@ -118,8 +194,8 @@ int main(int argc, char** argv) {
     std::strcpy(Bank.BankFileName, out.c_str());
     char note[kSaveNoteSize];
     int result = SaveBankFile(out.c_str(), note);
-    if (result != 0) return Failed(result, SaveMessage(result), "", note);
+    if (result != 0) return SaveFailed(result, out, note);
     // Saved, but the old file could not be given up (a leftover X.$$$).
-    if (*note) std::fprintf(stderr, "jubetool: %s\n", SjisToUtf8(note).c_str());
+    TellSaveNote(out, note);
     return 0;
 }

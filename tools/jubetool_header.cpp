@@ -52,12 +52,12 @@ std::string CommentSafe(std::string s) {
 int HeaderCommand(int argc, char** argv) {
     if (argc != 3 && argc != 4) return Usage();
     std::string prefix = argc == 4 ? argv[3] : NameOf(argv[2]);
-    if (!IsIdentifier(prefix)) {
-        std::fprintf(stderr, "jubetool: '%s' is no C identifier\n", argv[3]);
-        return kUsageError;
-    }
     std::string name;
     if (!EditorName(argv[2], name)) return kUsageError;
+    if (!IsIdentifier(prefix)) {
+        Tell(name, "'" + prefix + "' is no C identifier for its header");
+        return kUsageError;
+    }
     if (int result = LoadToolBank(name)) return result;
 
     const std::string macro = Upper(prefix);

@@ -30,6 +30,7 @@ struct WavWords {
 
 bool ParseWords(int argc, char** argv, WavWords& w) {
     std::vector<const char*> plain;
+    std::string wrongClock;
     for (int i = 2; i < argc; ++i) {
         std::string a = argv[i];
         std::string clock;
@@ -40,27 +41,20 @@ bool ParseWords(int argc, char** argv, WavWords& w) {
             plain.push_back(argv[i]);
             continue;
         }
-        if (clock != "10" && clock != "8") {
-            std::fprintf(stderr, "jubetool: --clock takes 10 or 8, not '%s'\n", clock.c_str());
-            return false;
-        }
+        if (clock != "10" && clock != "8") wrongClock = clock;
         w.clock8 = clock == "8";
+    }
+    if (!wrongClock.empty()) {
+        // Named by the bank it was meant for, when the words name one.
+        std::string bank = plain.empty() ? "" : std::string(plain[0]) + ": ";
+        std::fprintf(stderr, "jubetool: %s--clock takes 10 or 8, not '%s'\n", bank.c_str(), wrongClock.c_str());
+        return false;
     }
     if (plain.size() != 3) return false;
     w.bank = plain[0];
     w.number = plain[1];
     w.out = plain[2];
     return true;
-}
-
-// The effect number 1-32, or 0.
-int EffectNumber(const char* word) {
-    int n = 0;
-    for (const char* p = word; *p; ++p) {
-        if (*p < '0' || *p > '9' || n > kSlots) return 0;
-        n = n * 10 + (*p - '0');
-    }
-    return n <= kSlots ? n : 0;
 }
 
 // The speaker's changes while the player sounds the effect, from PlayEffect
@@ -91,12 +85,12 @@ int WavCommand(int argc, char** argv) {
     WavWords w;
     if (!ParseWords(argc, argv, w)) return Usage();
     int n = EffectNumber(w.number);
-    if (!n) {
-        std::fprintf(stderr, "jubetool: the effect number is 1 to 32, not '%s'\n", w.number);
-        return kUsageError;
-    }
     std::string name;
     if (!EditorName(w.bank, name)) return kUsageError;
+    if (!n) {
+        Tell(name, "the effect number is 1 to 32, not '" + std::string(w.number) + "'");
+        return kUsageError;
+    }
     if (int result = LoadToolBank(name)) return result;
     Effect effect;
     std::memcpy(effect, Bank.slots[n - 1], sizeof effect);
@@ -118,14 +112,15 @@ int WavCommand(int argc, char** argv) {
 
     WavWriter wav;
     if (!wav.open(w.out)) {
-        std::fprintf(stderr, "jubetool: %s: cannot create the WAV file\n", w.out);
+        std::fprintf(stderr, "jubetool: %s: cannot create the WAV file (effect %d of %s)\n", w.out, n, w.bank);
         return 73;
     }
     if (samples.size() > first) wav.write(samples.data() + first, samples.size() - first);
     if (!wav.close()) {
-        std::fprintf(stderr, "jubetool: %s: cannot write the WAV file\n", w.out);
+        std::fprintf(stderr, "jubetool: %s: cannot write the WAV file (effect %d of %s)\n", w.out, n, w.bank);
         return 74;
     }
-    if (changes.empty()) std::fprintf(stderr, "jubetool: effect %d is empty: the WAV file holds no sound\n", n);
+    if (changes.empty())
+        std::fprintf(stderr, "jubetool: %s: effect %d is empty: %s holds no sound\n", w.bank, n, w.out);
     return 0;
 }

@@ -9,15 +9,16 @@ namespace {
 constexpr int kMaxScale = 16;
 
 const char kUsage[] =
-    "usage: jube [HOST OPTIONS] [--] [BANK] [-n]\n"
+    "usage: jube [HOST OPTIONS] [--] [BANK] [-n] [-p]\n"
     "  --scale N       the window's scale, a whole number 1-16 (default: the largest\n"
     "                  whose window fits the screen; a larger one is reduced to it)\n"
     "  --clock 10|8    the timer clock (default 10: 2.4576 MHz)\n"
     "  --record FILE   write the session's input as a script for jube-headless\n"
     "  --volume N      the sound's level for this run, 0-100 (default: as last set\n"
     "                  with Ctrl+- and Ctrl+=, which keep it in the settings file)\n"
-    "In the window, Ctrl+- and Ctrl+= turn the volume down and up by 10 and keep it in\n"
-    "$XDG_CONFIG_HOME/jube/settings (~/.config/jube/settings).\n";
+    "the window's own keys:\n"
+    "  Ctrl+-, Ctrl+=  turn the volume down, up by 10 (kept in $XDG_CONFIG_HOME/jube/settings,\n"
+    "                  else ~/.config/jube/settings)\n";
 
 std::string TakeOption(const std::string& name, const std::string& value, WindowOptions& o) {
     if (name == "--scale") {

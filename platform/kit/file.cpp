@@ -225,17 +225,6 @@ int StartFile(int fd, bool writing) {
     return 1;
 }
 
-// The leading bytes of text that fit in max bytes without cutting a
-// two-byte character.
-int SjisPrefix(const char* text, int max) {
-    int i = 0;
-    while (int n = SjisCharLength(text + i)) {
-        if (i + n > max) break;
-        i += n;
-    }
-    return i;
-}
-
 bool Matches(const char* pattern, const char* name) {
     if (!*pattern) return !*name;
     if (*pattern == '*') return Matches(pattern + 1, name) || (*name && Matches(pattern, name + 1));
@@ -271,6 +260,13 @@ int FileExists(const char* name) {
     bool exists;
     if (!Locate(name, host, st, exists) || !exists) return 0;
     return S_ISREG(st.st_mode) && access(host.c_str(), R_OK) == 0;
+}
+
+int FilePresent(const char* name) {
+    std::string host;
+    struct stat st;
+    bool exists;
+    return Locate(name, host, st, exists) && exists && S_ISREG(st.st_mode);
 }
 
 int FileOpenRead(const char* name) {
@@ -421,7 +417,7 @@ int FindFirst(const char* pattern, int attributes) {
         std::string host = dir + "/" + e->d_name;
         struct stat st;
         if (stat(host.c_str(), &st) != 0) continue;
-        Found f{sjis, sjis.substr(0, size_t(SjisPrefix(sjis.c_str(), 12))), 0, 0, 0, 0};
+        Found f{sjis, sjis.substr(0, size_t(SjisFit(sjis.c_str(), 12))), 0, 0, 0, 0};
         if (S_ISREG(st.st_mode)) {
             f.attribute = Writable(host, st) ? 0x20 : 0x21;
             f.size = st.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : uint32_t(st.st_size);

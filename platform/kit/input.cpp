@@ -172,7 +172,7 @@ uint16_t ReadKey() {
     if (!kb.pop(k)) return 0xFFFF;
     kb.readMods = k.mods;
     int s = ShiftState();
-    bool shift = s & 0x01, grph = s & 0x08, ctrl = s & 0x10;
+    bool shift = s & kShiftHeld, grph = s & kGrphHeld, ctrl = s & kCtrlHeld;
     if (k.scan >= Scan::F1 && k.scan <= Scan::F10) {
         if (!gSaved.installed) return 0;  // soft keys would type their text; none is defined here
         return uint16_t(0x101 + (k.scan - Scan::F1) + (shift ? 10 : 0));

@@ -45,6 +45,16 @@ inline int SjisCharLength(const char* s) {
     if (!s[0]) return 0;
     return IsSjisLead(static_cast<unsigned char>(s[0])) && s[1] ? 2 : 1;
 }
+// The number of leading bytes of text that fit in max bytes without cutting
+// a two-byte character.
+inline int SjisFit(const char* text, int max) {
+    int i = 0;
+    while (int n = SjisCharLength(text + i)) {
+        if (i + n > max) break;
+        i += n;
+    }
+    return i;
+}
 // DOS names ignore the case of ASCII letters only.
 inline int AsciiUpper(unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
 
@@ -72,6 +82,7 @@ void RestoreKeyCodes();
 int KeyAvailable();
 uint16_t ReadKey();            // 0xFFFF when none
 int ShiftState();              // bit 0 SHIFT, bit 3 GRPH, bit 4 CTRL
+constexpr int kShiftHeld = 0x01, kGrphHeld = 0x08, kCtrlHeld = 0x10;  // the bits of ShiftState
 constexpr int kEditKeys = 11;  // ROLL UP, ROLL DOWN, INS, DEL, UP, LEFT, RIGHT, DOWN, HOME/CLR, HELP, CLR
 enum EditKeyRow { EditRowPlain = 0, EditRowShift = 1, EditRowCtrl = 2, EditRowGrph = 3 };
 extern uint16_t EditKeyTable[4][kEditKeys];
@@ -133,7 +144,11 @@ void MouseMoveTo(int x, int y);
 extern volatile int16_t MouseX, MouseY, MouseButtons;
 
 // ---- Files -----------------------------------------------------------------
+// Non-zero when the file can be opened for reading.
 int FileExists(const char* name);
+// Non-zero when a file of that name is there, whether or not it may be read:
+// a name that FileExists refuses may still hold a user's bytes.
+int FilePresent(const char* name);
 int FileOpenRead(const char* name);
 int FileCreate(const char* name);
 int FileDelete(const char* name);

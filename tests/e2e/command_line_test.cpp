@@ -1,5 +1,5 @@
 // Bad command lines through jube-headless: bank names of 127 and 300 bytes,
-// a directory named like a bank, a bank that cannot be read, and binary
+// a directory named like a bank, banks that cannot be read, and binary
 // files named *.JUB. Each gives its message, or a bank the editor can work
 // on, and no crash; nothing is written that the user did not save.
 #include <gtest/gtest.h>
@@ -12,8 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/headless_run.h"
 #include "tests/random_session/random_session.h"
 #include "tests/scratch.h"
+#include "tests/state_json.h"
+#include "tests/unprivileged.h"
 
 namespace fs = std::filesystem;
 
@@ -28,7 +31,7 @@ const char kSave[] = "click 40 224\nwait 5\nmove 100 259\nwait 2\nclick 100 259\
 struct Result {
     int status = -1;
     std::string out, err;
-    random_session::Json state;
+    state_json::Json state;
     std::vector<std::string> rows;  // the text screen, blanks in front taken off
 
     bool Shows(const std::string& text) const {
@@ -46,22 +49,26 @@ protected:
 
     // The editor on `word` with a script; the run ends by the limit, so the
     // state shows the text screen as the editor left it.
-    Result Run(const std::string& word, const std::string& script = "wait 5\n", int limit = 60) {
+    // As the unprivileged user (tests/unprivileged.h) when `asUser`.
+    Result Run(const std::string& word, const std::string& script = "wait 5\n", int limit = 60, bool asUser = false) {
         scratch::WriteFile(Path("script.txt"), script);
         fs::remove(Path("state.json"));
-        std::string cmd = "cd " + random_session::Quoted(dir_.path()) + " && " + random_session::Quoted(kHost) +
-                          " --script script.txt --state state.json --limit " + std::to_string(limit) + " -- " +
-                          random_session::Quoted(word) + " >out.txt 2>err.txt </dev/null";
-        int raw = std::system(cmd.c_str());
-        Result r;
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.out = scratch::ReadFile(Path("out.txt"));
-        r.err = scratch::ReadFile(Path("err.txt"));
-        random_session::JsonReader(scratch::ReadFile(Path("state.json"))).Read(r.state);
-        for (const auto& row : r.state["textScreen"].items) {
-            std::string s = row.text;
-            r.rows.push_back(s.erase(0, std::min(s.find_first_not_of(' '), s.size())));
+        const std::string cmd = headless_run::InDir(
+            dir_.path(), headless_run::ScriptCommand(kHost, {"--state", "state.json", "--limit", std::to_string(limit), "--", word}));
+        int status;
+        if (asUser) {
+            unprivileged::HandOver(dir_.path());
+            status = unprivileged::System(cmd);
+        } else {
+            status = headless_run::ExitStatus(std::system(cmd.c_str()));
         }
+        const headless_run::Result run = headless_run::Ended(dir_.path(), status);
+        Result r;
+        r.status = run.status;
+        r.out = run.out;
+        r.err = run.err;
+        r.state = state_json::Read(scratch::ReadFile(Path("state.json")));
+        r.rows = state_json::TextRows(r.state);
         EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
         return r;
@@ -151,20 +158,29 @@ TEST_F(CommandLineTest, ABankThatCannotBeReadSaysSoAndTheProgramEnds) {
     EXPECT_EQ(Names(), std::vector<std::string>{"BAD.JUB"});
 }
 
-// A bank the user may not read is, for the program, no file at all: a new
-// bank under its name, which a save cannot write over. (Root reads every
-// file, so this runs only for other users.)
+// A bank the user may not read (mode 000, or 200: it may be written) is no
+// new bank: the start-up says that the file cannot be read and waits for a
+// key to end; a save tried meanwhile writes nothing. The editor runs as a
+// user whom file modes bind, also when the suite runs as root.
 TEST_F(CommandLineTest, ABankWithoutReadPermissionIsNotWrittenOver) {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads files without read permission";
-    scratch::WriteFile(Path("LOCKED.JUB"), "100\n0\n");
-    ASSERT_EQ(chmod(Path("LOCKED.JUB").c_str(), 0), 0);
-    Result r = Run("LOCKED.JUB", std::string("wait 5\n") + kSave, 120);
-    EXPECT_EQ(r.status, 124);
-    EXPECT_EQ(r.state["effectCount"].number, 0);
-    EXPECT_TRUE(r.Shows("JUB ファイルがセーブできません。"));
-    chmod(Path("LOCKED.JUB").c_str(), 0600);
-    EXPECT_EQ(scratch::ReadFile(Path("LOCKED.JUB")), "100\n0\n");
-    EXPECT_EQ(Names(), std::vector<std::string>{"LOCKED.JUB"});
+    for (mode_t mode : {0000, 0200}) {
+        SCOPED_TRACE(mode);
+        scratch::WriteFile(Path("LOCKED.JUB"), "100\n0\n");
+        unprivileged::HandOver(dir_.path());
+        ASSERT_EQ(chmod(Path("LOCKED.JUB").c_str(), mode), 0);
+        Result r = Run("LOCKED.JUB", std::string("wait 5\n") + kSave, 120, true);
+        EXPECT_EQ(r.status, 124);
+        EXPECT_EQ(r.state["effectCount"].number, 0);
+        EXPECT_TRUE(r.Shows("指定されたファイルが読み込めません")) << r.rows[23];
+        EXPECT_EQ(r.rows[24], "LOCKED.JUB");
+        EXPECT_EQ(r.rows[3], "JUB ファイルがオープンできません。");
+        struct stat st;
+        ASSERT_EQ(stat(Path("LOCKED.JUB").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, mode);
+        chmod(Path("LOCKED.JUB").c_str(), 0600);
+        EXPECT_EQ(scratch::ReadFile(Path("LOCKED.JUB")), "100\n0\n");
+        EXPECT_EQ(Names(), std::vector<std::string>{"LOCKED.JUB"});
+    }
 }
 
 // Binary files named like banks: the pattern file, a program, and bytes

@@ -21,169 +21,30 @@
 #include <vector>
 
 #include "kit.h"
-#include "kit_host.h"
-#include "machine.h"
-#include "screen.h"
 #include "tests/headless_run.h"
+#include "tests/pictures.h"
 #include "tests/scratch.h"
+#include "tests/state_json.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kHost = JUBE_BUILD_DIR "/jube-headless";
-const std::string kPatterns = JUBE_BUILD_DIR "/jube.BFT";
-const fs::path kGoldenDir = fs::path(JUBE_SOURCE_DIR) / "tests" / "golden";
-
-using scratch::ReadFile;
+using pictures::Box;
+using pictures::Crop;
+using pictures::Differences;
+using pictures::DifferencesOutside;
+using pictures::Drawn;
+using pictures::Image;
+using pictures::kWholeScreen;
 using scratch::WriteFile;
+using state_json::Numbers;
+using state_json::Slots;
 using Values = std::vector<int>;
 
-// ---- Pictures ----------------------------------------------------------------
-
-struct Image {
-    int w = 0, h = 0;
-    std::vector<uint8_t> rgb;
-    bool ok() const { return w == kScreenW && h == kScreenH; }
-};
-
-Image ReadPng(const fs::path& p) {
-    Image img;
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, p.c_str())) return img;
-    png.format = PNG_FORMAT_RGB;
-    img.w = int(png.width);
-    img.h = int(png.height);
-    img.rgb.resize(PNG_IMAGE_SIZE(png));
-    if (!png_image_finish_read(&png, nullptr, img.rgb.data(), 0, nullptr)) img = Image();
-    return img;
-}
-
-struct Box {
-    int x1, y1, x2, y2;
-};
-
-// The pixels of a box, row by row.
-std::vector<uint8_t> Crop(const Image& img, Box b) {
-    std::vector<uint8_t> v;
-    if (!img.ok()) return v;
-    for (int y = b.y1; y <= b.y2; ++y)
-        v.insert(v.end(), img.rgb.begin() + (y * kScreenW + b.x1) * 3, img.rgb.begin() + (y * kScreenW + b.x2 + 1) * 3);
-    return v;
-}
-
-// Where two pictures differ inside a box: empty when nowhere.
-std::string Differences(const Image& got, const Image& want, Box b) {
-    if (!got.ok() || !want.ok()) return "no picture";
-    int n = 0;
-    std::ostringstream first;
-    for (int y = b.y1; y <= b.y2; ++y)
-        for (int x = b.x1; x <= b.x2; ++x) {
-            const uint8_t* g = &got.rgb[(y * kScreenW + x) * 3];
-            const uint8_t* w = &want.rgb[(y * kScreenW + x) * 3];
-            if (std::memcmp(g, w, 3) != 0 && !n++) {
-                char buf[96];
-                std::snprintf(buf, sizeof buf, "(%d, %d) is #%02X%02X%02X, not #%02X%02X%02X", x, y, g[0], g[1], g[2],
-                              w[0], w[1], w[2]);
-                first << buf;
-            }
-        }
-    if (!n) return "";
-    return first.str() + "; " + std::to_string(n) + " pixels differ";
-}
-
-constexpr Box kWholeScreen = {0, 0, 639, 399};
-
-// Where two pictures differ outside the holes: empty when nowhere.
-std::string DifferencesOutside(const Image& got, const Image& want, const std::vector<Box>& holes) {
-    if (!got.ok() || !want.ok()) return "no picture";
-    int n = 0;
-    std::ostringstream first;
-    for (int y = 0; y < kScreenH; ++y)
-        for (int x = 0; x < kScreenW; ++x) {
-            bool inHole = false;
-            for (const Box& h : holes) inHole |= h.x1 <= x && x <= h.x2 && h.y1 <= y && y <= h.y2;
-            if (inHole || std::memcmp(&got.rgb[(y * kScreenW + x) * 3], &want.rgb[(y * kScreenW + x) * 3], 3) == 0)
-                continue;
-            if (!n++) first << "(" << x << ", " << y << ")";
-        }
-    if (!n) return "";
-    return first.str() + " and " + std::to_string(n - 1) + " more pixels differ";
-}
-
-// The screen that the kit draws on a fresh machine with the shipped pattern
-// file and its palette, after `draw`.
-Image Drawn(const std::function<void()>& draw) {
-    gMachine.reset();
-    ResetInputServices();
-    ResetPatterns();
-    PoolReset(kDefaultPoolBytes);
-    GraphicsStart();
-    ClearTextScreen();
-    EXPECT_GT(LoadPatternFile(kPatterns.c_str()), 0);
-    ApplyPalette();
-    GraphicsShow();
-    BuildHalfWidthFont();
-    draw();
-    GrcgOff();
-    Image img;
-    img.w = kScreenW;
-    img.h = kScreenH;
-    img.rgb.resize(size_t(kScreenW) * kScreenH * 3);
-    ComposeScreen(gMachine, img.rgb.data());
-    ResetPatterns();
-    return img;
-}
+const std::string kHost = JUBE_BUILD_DIR "/jube-headless";
 
 // ---- Outputs of a run ------------------------------------------------------------
-
-// The numbers of the flat JSON array that follows "key": in text.
-Values ArrayAfter(const std::string& text, const std::string& key) {
-    Values out;
-    size_t at = text.find("\"" + key + "\": [");
-    if (at == std::string::npos) return {-1};
-    const char* p = text.c_str() + text.find('[', at) + 1;
-    while (*p && *p != ']') {
-        char* end;
-        long v = std::strtol(p, &end, 10);
-        if (end == p) break;
-        out.push_back(int(v));
-        p = end;
-        while (*p == ',' || *p == ' ') ++p;
-    }
-    return out;
-}
-
-int NumberAfter(const std::string& text, const std::string& key) {
-    size_t at = text.find("\"" + key + "\": ");
-    if (at == std::string::npos) return -1;
-    return std::atoi(text.c_str() + at + key.size() + 4);
-}
-
-// The 32 slots of a --state file.
-std::vector<Values> Slots(const std::string& state) {
-    std::vector<Values> slots;
-    size_t at = state.find("\"slots\": [");
-    if (at == std::string::npos) return slots;
-    const char* p = state.c_str() + at + 10;
-    while (*p == '[') {
-        Values s;
-        ++p;
-        while (*p && *p != ']') {
-            char* end;
-            long v = std::strtol(p, &end, 10);
-            if (end == p) break;
-            s.push_back(int(v));
-            p = end;
-            while (*p == ',' || *p == ' ') ++p;
-        }
-        slots.push_back(s);
-        ++p;
-        while (*p == ',' || *p == ' ') ++p;
-    }
-    return slots;
-}
 
 // The bank's current effect and its three copies, as a --state file gives them.
 struct Current {
@@ -193,11 +54,11 @@ struct Current {
 
 Current CurrentOf(const std::string& state) {
     Current c;
-    c.effect = NumberAfter(state, "currentEffect");
+    c.effect = state_json::Number(state, "currentEffect");
     std::vector<Values> slots = Slots(state);
     if (c.effect >= 0 && c.effect < int(slots.size())) c.slot = slots[c.effect];
-    c.edit = ArrayAfter(state, "editBuffer");
-    c.undo = ArrayAfter(state, "undoBuffer");
+    c.edit = Numbers(state, "editBuffer");
+    c.undo = Numbers(state, "undoBuffer");
     return c;
 }
 
@@ -206,10 +67,7 @@ Values Repeated(int count, int value) { return Values(count, value); }
 // The state without the kit's call counts: what the bank, the screen's text
 // and the pointer hold, which a cancelled dialog must leave as it found them
 // (its attempt to open a window is a call of its own).
-std::string Held(const std::string& state) {
-    size_t at = state.find(", \"kitCalls\"");
-    return at == std::string::npos ? state : state.substr(0, at);
-}
+std::string Held(const std::string& state) { return state_json::PartWithout(state, "kitCalls"); }
 
 // A bank file: a header of five lines, then each effect's comment line,
 // values and 0.
@@ -258,8 +116,6 @@ struct Result {
     Image shot;
 };
 
-using headless_run::Quoted;
-
 // A frame by which start-up is over and a dialog opened by the script's
 // first click stands still; the scripts of the frame counts wait 60 frames
 // after that click.
@@ -271,7 +127,7 @@ protected:
         ASSERT_TRUE(scratch_.ok());
         dir_ = scratch_.path();
         ASSERT_TRUE(fs::exists(kHost)) << kHost;
-        ASSERT_TRUE(fs::exists(kPatterns)) << kPatterns;
+        ASSERT_TRUE(fs::exists(pictures::kShippedPatterns)) << pictures::kShippedPatterns;
     }
 
     void Bank(const std::vector<Values>& effects) { WriteFile(dir_ / "T.JUB", BankText(effects)); }
@@ -279,21 +135,19 @@ protected:
     // The editor on T.JUB with the script; the state and the screenshot at
     // the end of the run (the limit, when given).
     Result Run(const std::string& script, int limit = 0, const std::vector<std::string>& options = {}) {
-        WriteFile(dir_ / "script.txt", script);
         fs::remove(dir_ / "state.json");
         fs::remove(dir_ / "end.png");
-        std::string cmd = "cd " + Quoted(dir_.string()) + " && " + Quoted(kHost) +
-                          " --script script.txt --state state.json --shot end.png";
-        if (limit) cmd += " --limit " + std::to_string(limit);
-        for (const std::string& o : options) cmd += " " + Quoted(o);
-        cmd += " -- T.JUB >out.txt 2>err.txt </dev/null";
-        int raw = std::system(cmd.c_str());
+        std::vector<std::string> words = {"--state", "state.json", "--shot", "end.png"};
+        if (limit) words.insert(words.end(), {"--limit", std::to_string(limit)});
+        words.insert(words.end(), options.begin(), options.end());
+        words.insert(words.end(), {"--", "T.JUB"});
+        const headless_run::Result run = headless_run::RunScript(dir_, kHost, script, words);
         Result r;
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.out = ReadFile(dir_ / "out.txt");
-        r.err = ReadFile(dir_ / "err.txt");
-        r.state = ReadFile(dir_ / "state.json");
-        r.shot = ReadPng(dir_ / "end.png");
+        r.status = run.status;
+        r.out = run.out;
+        r.err = run.err;
+        r.state = scratch::ReadFile(dir_ / "state.json");
+        r.shot = pictures::ReadPng((dir_ / "end.png").string());
         return r;
     }
     // The smallest pool, in steps of 1000 bytes, that the editor starts in:
@@ -318,18 +172,8 @@ protected:
         return 0;
     }
 
-    void ExpectGolden(const Image& shot, const std::string& name) {
-        fs::path golden = kGoldenDir / (name + ".png");
-        if (std::getenv("JUBE_UPDATE_GOLDEN")) {
-            ASSERT_TRUE(fs::copy_file(dir_ / "end.png", golden, fs::copy_options::overwrite_existing));
-        }
-        Image want = ReadPng(golden);
-        ASSERT_TRUE(want.ok()) << golden;
-        std::string d = Differences(shot, want, kWholeScreen);
-        if (!d.empty()) fs::copy_file(dir_ / "end.png", fs::path(JUBE_BUILD_DIR) / (name + ".actual.png"),
-                                      fs::copy_options::overwrite_existing);
-        EXPECT_EQ(d, "") << "against " << golden;
-    }
+    // The screenshot of the last run against the golden one of that name.
+    void ExpectGolden(const std::string& name) { EXPECT_EQ(pictures::AgainstGolden(dir_ / "end.png", name), ""); }
 
     scratch::Dir scratch_{"jube-dialogs"};
     fs::path dir_;
@@ -356,10 +200,14 @@ struct OpenCase {
 void PrintTo(const OpenCase& c, std::ostream* os) { *os << c.name; }
 
 const OpenCase kOpenCases[] = {
-    {"dialog_copy", kClickCopy, {12, 90, 107, 237}, {0, 29}, 30, kCopyCancel},
-    {"dialog_delete", kClickDelete, {12, 90, 107, 201}, {0, 29}, -1, kDeleteCancel},
-    {"dialog_reverse", kClickReverse, {12, 90, 107, 201}, {0, 29}, -1, kDeleteCancel},
-    {"dialog_number_input", kClickNumber, {4, 50, 119, 297}, {0, 19}, -1, "88 286"},
+    {.name = "dialog_copy", .click = kClickCopy, .window = {12, 90, 107, 237}, .rangeMarked = {0, 29}, .point = 30,
+     .cancel = kCopyCancel},
+    {.name = "dialog_delete", .click = kClickDelete, .window = {12, 90, 107, 201}, .rangeMarked = {0, 29}, .point = -1,
+     .cancel = kDeleteCancel},
+    {.name = "dialog_reverse", .click = kClickReverse, .window = {12, 90, 107, 201}, .rangeMarked = {0, 29}, .point = -1,
+     .cancel = kDeleteCancel},
+    {.name = "dialog_number_input", .click = kClickNumber, .window = {4, 50, 119, 297}, .rangeMarked = {0, 19},
+     .point = -1, .cancel = "88 286"},
 };
 
 class DialogOpens : public DialogsTest, public ::testing::WithParamInterface<OpenCase> {};
@@ -373,11 +221,11 @@ TEST_P(DialogOpens, FromItsButtonAndCloses) {
     // The click leaves the pointer on the button, under the window.
     const std::string button = std::string("move ") + (c.click + 6);
     Result before = Run(button + "wait 10\n", 0);
-    ASSERT_TRUE(before.shot.ok()) << before.err;
+    ASSERT_TRUE(before.shot.IsScreen()) << before.err;
 
     Result open = Run(button + "wait 5\n" + c.click + "wait 20\n");
-    ASSERT_TRUE(open.shot.ok()) << open.err;
-    ExpectGolden(open.shot, c.name);
+    ASSERT_TRUE(open.shot.IsScreen()) << open.err;
+    ExpectGolden(c.name);
 
     // Outside the window the screen is the main screen, except for the
     // markers in the graph and the inverted copy button.
@@ -547,8 +395,78 @@ TEST_P(CancelAfterAnotherEffect, LeavesThatEffectCurrent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, CancelAfterAnotherEffect,
-                         ::testing::Values(CancelCase{"CopyFrom", kClickCopy, kCopyCancel},
-                                           CancelCase{"DeleteNo", kClickDelete, kDeleteCancel}),
+                         ::testing::Values(CancelCase{.name = "CopyFrom", .click = kClickCopy, .cancel = kCopyCancel},
+                                           CancelCase{.name = "DeleteNo", .click = kClickDelete, .cancel = kDeleteCancel},
+                                           CancelCase{.name = "ReverseNo", .click = kClickReverse, .cancel = kDeleteCancel}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Undo after a dialog -------------------------------------------------------------
+
+// Effect 1 drawn over with a stroke, then a dialog: the undo button right
+// after it takes back what the undo buffer holds for the effect that is
+// current then.
+struct UndoCase {
+    const char* name;
+    const char* open;     // the dialog's button
+    bool otherEffect;     // its effect number raised to 2 by a click on the field's right third
+    const char* close;    // the button that closes it: OK or Cancel
+    int current;          // the effect current after the undo
+    Values first, second;  // effects 1 and 2 after the undo
+};
+
+void PrintTo(const UndoCase& c, std::ostream* os) { *os << c.name; }
+
+const Values kOne = {1000, 1000, 1000, 1000, 1000};
+const Values kStroked = {2560, 1664, 1024, 704, 448};  // a line from position 1, level 100, to 5, level 60
+const Values kTwo = {3000, 2500, 2000, 1500, 1000};
+const char kDeleteOk[] = "40 184";
+
+const UndoCase kUndoCases[] = {
+    // Cancelled on its own effect: the undo buffer still holds the effect
+    // before the stroke.
+    {.name = "CopyCancelledOnItsOwnEffect", .open = kClickCopy, .otherEffect = false, .close = kCopyCancel,
+     .current = 0, .first = kOne, .second = kTwo},
+    {.name = "DeleteCancelledOnItsOwnEffect", .open = kClickDelete, .otherEffect = false, .close = kDeleteCancel,
+     .current = 0, .first = kOne, .second = kTwo},
+    {.name = "ReverseCancelledOnItsOwnEffect", .open = kClickReverse, .otherEffect = false, .close = kDeleteCancel,
+     .current = 0, .first = kOne, .second = kTwo},
+    // The number input takes its undo point at the opening: the stroke stays.
+    {.name = "NumberInputCancelled", .open = kClickNumber, .otherEffect = false, .close = "88 286", .current = 0,
+     .first = kStroked, .second = kTwo},
+    // Cancelled on effect 2: it is current with its undo buffer holding it,
+    // so the undo changes nothing.
+    {.name = "CopyCancelledOnAnotherEffect", .open = kClickCopy, .otherEffect = true, .close = kCopyCancel,
+     .current = 1, .first = kStroked, .second = kTwo},
+    {.name = "DeleteCancelledOnAnotherEffect", .open = kClickDelete, .otherEffect = true, .close = kDeleteCancel,
+     .current = 1, .first = kStroked, .second = kTwo},
+    {.name = "ReverseCancelledOnAnotherEffect", .open = kClickReverse, .otherEffect = true, .close = kDeleteCancel,
+     .current = 1, .first = kStroked, .second = kTwo},
+    // Confirmed on effect 2: the undo takes the operation back.
+    {.name = "DeleteConfirmedOnAnotherEffect", .open = kClickDelete, .otherEffect = true, .close = kDeleteOk,
+     .current = 1, .first = kStroked, .second = kTwo},
+    {.name = "ReverseConfirmedOnAnotherEffect", .open = kClickReverse, .otherEffect = true, .close = kDeleteOk,
+     .current = 1, .first = kStroked, .second = kTwo},
+};
+
+class UndoAfterTheDialog : public DialogsTest, public ::testing::WithParamInterface<UndoCase> {};
+
+TEST_P(UndoAfterTheDialog, TakesBackWhatTheUndoBufferHolds) {
+    const UndoCase& c = GetParam();
+    Bank({kOne, kTwo});
+    const std::string stroke = "click 125 156\nwait 2\nclick 133 196\nwait 2\n";
+    const std::string raise = c.otherEffect ? "click 86 124\nwait 10\n" : "";
+    const std::string dialog = std::string(c.open) + "wait 20\n" + raise + "click " + c.close + "\nwait 20\n";
+    Result before = Run(stroke + "wait 10\n");
+    ASSERT_EQ(Slots(before.state)[0], kStroked) << "the stroke";
+    Result r = Run(stroke + dialog + kClickUndo + "wait 20\n");
+    Current now = CurrentOf(r.state);
+    EXPECT_EQ(now.effect, c.current);
+    EXPECT_EQ(Slots(r.state)[0], c.first);
+    EXPECT_EQ(Slots(r.state)[1], c.second);
+    EXPECT_EQ(now.edit, now.slot);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, UndoAfterTheDialog, ::testing::ValuesIn(kUndoCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- The number input ----------------------------------------------------------------
@@ -564,7 +482,7 @@ TEST_F(DialogsTest, NumberInputUnitsStepsLandEightFramesApart) {
     int last = 1000;
     for (int limit = press + 1; limit <= press + 26; ++limit) {
         Result r = Run(script, limit);
-        int v = ArrayAfter(r.state, "editBuffer")[0];
+        int v = Numbers(r.state, "editBuffer")[0];
         if (v != last) steps.push_back(limit - 1 - press);
         last = v;
     }
@@ -596,12 +514,23 @@ TEST_P(NumberInputDigit, UnderThePointerChoosesTheStep) {
     EXPECT_EQ(now.undo, (Values{1000, 500}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cells, NumberInputDigit,
-                         ::testing::Values(DigitCase{61, 11000}, DigitCase{62, 11000}, DigitCase{69, 11000},
-                                           DigitCase{70, 2000}, DigitCase{77, 2000}, DigitCase{78, 1100},
-                                           DigitCase{85, 1100}, DigitCase{86, 1010}, DigitCase{93, 1010},
-                                           DigitCase{94, 1001}, DigitCase{95, 1001}, DigitCase{101, 1001},
-                                           DigitCase{107, 1001}),
+const DigitCase kDigitCases[] = {
+    {.x = 61, .value = 11000},
+    {.x = 62, .value = 11000},
+    {.x = 69, .value = 11000},
+    {.x = 70, .value = 2000},
+    {.x = 77, .value = 2000},
+    {.x = 78, .value = 1100},
+    {.x = 85, .value = 1100},
+    {.x = 86, .value = 1010},
+    {.x = 93, .value = 1010},
+    {.x = 94, .value = 1001},
+    {.x = 95, .value = 1001},
+    {.x = 101, .value = 1001},
+    {.x = 107, .value = 1001},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cells, NumberInputDigit, ::testing::ValuesIn(kDigitCases),
                          [](const auto& info) { return "x" + std::to_string(info.param.x); });
 
 // Values 1-39 never stand in an effect: the units step raises 0 to 40 and
@@ -629,7 +558,7 @@ TEST_F(DialogsTest, NumberInputFirstAtHundredMovesFieldsAndMarker) {
     const std::string first = std::string(kClickNumber) + "wait 20\nmove 12 80\ndown left\nwait 10\nup left\nwait 10\n" +
                               "move 30 80\ndown right\nwait 10\nup right\nwait 10\nmove 110 380\nwait 10\n";
     Result r = Run(first);
-    ExpectGolden(r.shot, "dialog_number_first_100");
+    ExpectGolden("dialog_number_first_100");
     auto colourAt = [&](int x) { return Crop(r.shot, {x, kMarkRow, x, kMarkRow}); };
     const auto black = Crop(r.shot, {300, kMarkRow, 300, kMarkRow});
     EXPECT_EQ(colourAt(IndexX(0)), black) << "the marker left positions 1-20";
@@ -654,6 +583,80 @@ TEST_F(DialogsTest, NumberInputRepeatsTheSelectedValue) {
                    "down right\nwait 10\nup right\nwait 10\nmove 44 175\ndown left\nwait 12\nup left\nwait 10\nclick " +
                    kNumberOk + "\nwait 20\n");
     EXPECT_EQ(CurrentOf(r.state).slot, (Values{100, 500, 500, 500, 700}));
+}
+
+// ---- Clicks on the fields ----------------------------------------------------------------
+
+// Three presses on a field, each released before the hold's first step
+// (a click holds the button one frame; a hold of the number input's digit
+// steps first after three frames, of the copy field's right third after
+// eleven), then OK. `press` is the button and the frames it is held (1
+// when not given).
+struct ClickCase {
+    const char* name;
+    Values effect;       // effect 1 at the opening
+    const char* open;    // the dialog's button
+    int x, y;            // where the presses land
+    const char* press;   // one press, its release and a pause
+    const char* ok;
+    Values result;       // effect 1 after OK
+};
+
+void PrintTo(const ClickCase& c, std::ostream* os) { *os << c.name; }
+
+const Values kFive = {100, 200, 300, 400, 500};
+const ClickCase kClickCases[] = {
+    {.name = "NumberUnitsDigitThreeClicks", .effect = {1000, 500}, .open = kClickNumber, .x = 97, .y = 80,
+     .press = "left", .ok = kNumberOk, .result = {1003, 500}},
+    {.name = "NumberTensDigitThreeClicks", .effect = {1000, 500}, .open = kClickNumber, .x = 86, .y = 80,
+     .press = "left", .ok = kNumberOk, .result = {1030, 500}},
+    {.name = "NumberUnitsDigitThreeRightClicks", .effect = {1000, 500}, .open = kClickNumber, .x = 97, .y = 80,
+     .press = "right", .ok = kNumberOk, .result = {997, 500}},
+    {.name = "NumberUnitsDigitThreePressesOfTwoFrames", .effect = {1000, 500}, .open = kClickNumber, .x = 97,
+     .y = 80, .press = "left 2", .ok = kNumberOk, .result = {1003, 500}},
+    // s from 1 to 4 in the right third: positions 4-5 copied before 6.
+    {.name = "CopySFieldThreeClicks", .effect = kFive, .open = kClickCopy, .x = 86, .y = 150, .press = "left",
+     .ok = kCopyOk, .result = {100, 200, 300, 400, 500, 400, 500}},
+    // e from 5 to 2: positions 1-2 copied before 6.
+    {.name = "CopyEFieldThreeRightClicks", .effect = kFive, .open = kClickCopy, .x = 86, .y = 170, .press = "right",
+     .ok = kCopyOk, .result = {100, 200, 300, 400, 500, 100, 200}},
+    // s from 1 to 4: positions 4-5 deleted.
+    {.name = "DeleteSFieldThreeClicks", .effect = kFive, .open = kClickDelete, .x = 86, .y = 150, .press = "left",
+     .ok = "40 184", .result = {100, 200, 300}},
+    // e from 5 to 2: positions 1-2 reversed.
+    {.name = "ReverseEFieldThreeRightClicks", .effect = kFive, .open = kClickReverse, .x = 86, .y = 170,
+     .press = "right", .ok = "40 184", .result = {200, 100, 300, 400, 500}},
+};
+
+class AClickOnAField : public DialogsTest, public ::testing::WithParamInterface<ClickCase> {};
+
+// Each click, released before the first step of a hold, is one step: three
+// clicks move the field by three steps.
+TEST_P(AClickOnAField, IsOneStep) {
+    const ClickCase& c = GetParam();
+    Bank({c.effect, {900}});
+    const std::string press = c.press;
+    const std::string button = press.substr(0, press.find(' '));
+    const std::string held = press.find(' ') == std::string::npos ? "1" : press.substr(press.find(' ') + 1);
+    const std::string at = std::to_string(c.x) + " " + std::to_string(c.y);
+    std::string script = std::string(c.open) + "wait 20\nmove " + at + "\nwait 2\n";
+    for (int i = 0; i < 3; ++i) script += "down " + button + "\nwait " + held + "\nup " + button + "\nwait 3\n";
+    Result r = Run(script + "wait 10\nclick " + c.ok + "\nwait 20\n");
+    EXPECT_EQ(CurrentOf(r.state).effect, 0);
+    EXPECT_EQ(CurrentOf(r.state).slot, c.result);
+    EXPECT_EQ(Slots(r.state)[1], Values{900});
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, AClickOnAField, ::testing::ValuesIn(kClickCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A press on a field that leaves it before the first step and is released
+// elsewhere is no click: the field keeps its value.
+TEST_F(DialogsTest, APressDraggedOffAFieldBeforeItsFirstStepChangesNothing) {
+    Bank({{1000, 500}});
+    Result r = Run(std::string(kClickNumber) + "wait 20\nmove 97 80\nwait 2\ndown left\nwait 1\nmove 110 380\nwait 1\n" +
+                   "up left\nwait 10\nclick " + kNumberOk + "\nwait 20\n");
+    EXPECT_EQ(CurrentOf(r.state).slot, (Values{1000, 500}));
 }
 
 // ---- A window that cannot be opened ------------------------------------------------------
@@ -765,7 +768,7 @@ TEST_F(DialogsTest, NumberInputNeverChangesPosition256) {
     const std::string repeated = first237 + hold(97, ValueFieldY(18), "left", 10) + hold(97, ValueFieldY(18), "right", 10) +
                                  hold(44, 175, "left", 30);
     Result shown = Run(repeated + "move 110 380\nwait 10\n");
-    ExpectGolden(shown.shot, "dialog_number_position_256");
+    ExpectGolden("dialog_number_position_256");
     Result r = Run(repeated + ok);
     EXPECT_EQ(CurrentOf(r.state).slot, full);
 }

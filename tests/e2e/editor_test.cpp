@@ -16,121 +16,37 @@
 #include <string>
 #include <vector>
 
+#include "core/main_panel.h"
 #include "kit.h"
-#include "kit_host.h"
-#include "machine.h"
-#include "screen.h"
 #include "tests/headless_run.h"
 #include "tests/pictures.h"
 #include "tests/scratch.h"
+#include "tests/sounds.h"
+#include "tests/state_json.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kHost = JUBE_BUILD_DIR "/jube-headless";
-const std::string kPatterns = JUBE_BUILD_DIR "/jube.BFT";
-const fs::path kGoldenDir = fs::path(JUBE_SOURCE_DIR) / "tests" / "golden";
-
+using headless_run::Result;
+using pictures::Colours;
+using pictures::Differences;
+using pictures::Drawn;
+using pictures::Fill;
+using pictures::Image;
+using pictures::Rgb;
+using pictures::Shadowed;
 using scratch::ReadFile;
 using scratch::WriteFile;
+using sounds::Beep;
+using sounds::BeeperLog;
+using sounds::Divisors;
+using sounds::WavSamples;
+using state_json::Number;
+using state_json::Numbers;
+using state_json::Slots;
 
-// ---- Pictures ------------------------------------------------------------
-
-struct Rgb {
-    uint8_t r = 0, g = 0, b = 0;
-    bool operator==(const Rgb&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Rgb& c) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "#%02X%02X%02X", c.r, c.g, c.b);
-    return os << buf;
-}
-
-struct Image {
-    int w = 0, h = 0;
-    std::vector<uint8_t> rgb;
-    Rgb at(int x, int y) const {
-        const uint8_t* p = &rgb[(size_t(y) * w + x) * 3];
-        return {p[0], p[1], p[2]};
-    }
-};
-
-Image ReadPng(const fs::path& p) {
-    pictures::Image png = pictures::ReadPng(p.string());
-    return {png.w, png.h, std::move(png.rgb)};
-}
-
-// Where two pictures differ inside a box: empty when nowhere.
-std::string Differences(const Image& got, const Image& want, int x1, int y1, int x2, int y2) {
-    if (got.w != kScreenW || want.w != kScreenW) return "no picture";
-    int n = 0;
-    std::ostringstream first;
-    for (int y = y1; y <= y2; ++y)
-        for (int x = x1; x <= x2; ++x)
-            if (!(got.at(x, y) == want.at(x, y)) && !n++)
-                first << "(" << x << ", " << y << ") is " << got.at(x, y) << ", not " << want.at(x, y);
-    if (!n) return "";
-    return first.str() + "; " + std::to_string(n) + " pixels differ";
-}
-
-// The screen that the kit draws on a fresh machine with the shipped pattern
-// file and its palette, after `draw`: what the editor's screen must show
-// where the drawing steps are the same.
-template <class Draw>
-Image Drawn(Draw draw) {
-    gMachine.reset();
-    ResetInputServices();
-    ResetPatterns();
-    PoolReset(kDefaultPoolBytes);
-    GraphicsStart();
-    ClearTextScreen();
-    EXPECT_GT(LoadPatternFile(kPatterns.c_str()), 0);
-    ApplyPalette();
-    GraphicsShow();
-    BuildHalfWidthFont();
-    draw();
-    GrcgOff();
-    Image img;
-    img.w = kScreenW;
-    img.h = kScreenH;
-    img.rgb.resize(size_t(kScreenW) * kScreenH * 3);
-    ComposeScreen(gMachine, img.rgb.data());
-    ResetPatterns();
-    return img;
-}
-
-void Fill(int colour, int x1, int y1, int x2, int y2) {
-    GrcgSetColor(0xC0, colour);
-    FillBox(x1, y1, x2, y2);
-    GrcgOff();
-}
-
-// Text in colour 15 one pixel right and down, then in its colour.
-void Shadowed(int x, int y, const char* text, int colour) {
-    PutGraphicText(x + 1, y + 1, 16, text, 15);
-    PutGraphicText(x, y, 16, text, colour);
-}
-
-// The 16 colours of the shipped palette as the screen shows them.
-const std::array<Rgb, 16>& Colours() {
-    static std::array<Rgb, 16> colours;
-    static bool made = false;
-    if (!made) {
-        Image img = Drawn([] {
-            for (int c = 0; c < 16; ++c) Fill(c, c, 0, c, 0);
-        });
-        for (int c = 0; c < 16; ++c) colours[c] = img.at(c, 0);
-        made = true;
-    }
-    return colours;
-}
-
-// ---- Runs ------------------------------------------------------------------
-
-using headless_run::Quoted;
-using headless_run::Result;
+const std::string kHost = JUBE_BUILD_DIR "/jube-headless";
 
 // One effect of a bank fixture: its comment lines (each starting with ';')
 // and its values.
@@ -157,100 +73,22 @@ protected:
         ASSERT_TRUE(scratch_.ok());
         dir_ = scratch_.path();
         ASSERT_TRUE(fs::exists(kHost)) << kHost;
-        ASSERT_TRUE(fs::exists(kPatterns)) << kPatterns;
+        ASSERT_TRUE(fs::exists(pictures::kShippedPatterns)) << pictures::kShippedPatterns;
     }
 
     Result Run(const std::vector<std::string>& args, const std::string& script) {
-        WriteFile(dir_ / "script.txt", script);
-        std::string cmd = Quoted(kHost) + " --script script.txt";
-        for (const std::string& a : args) cmd += " " + Quoted(a);
-        return headless_run::RunIn(dir_, cmd);
+        return headless_run::RunScript(dir_, kHost, script, args);
     }
 
     void Bank(const std::string& name, const std::vector<FixtureEffect>& effects) {
         WriteFile(dir_ / name, BankText(effects));
     }
-    Image Shot(const std::string& name) { return ReadPng(dir_ / name); }
+    Image Shot(const std::string& name) { return pictures::ReadPng((dir_ / name).string()); }
     std::string Text(const std::string& name) { return ReadFile(dir_ / name); }
 
     scratch::Dir scratch_{"jube-editor"};
     fs::path dir_;
 };
-
-// ---- Outputs ---------------------------------------------------------------
-
-// The numbers of the flat JSON array that follows "key": in text.
-std::vector<int> ArrayAfter(const std::string& text, const std::string& key, size_t from = 0) {
-    std::vector<int> out;
-    size_t at = text.find("\"" + key + "\": [", from);
-    if (at == std::string::npos) return {-1};
-    const char* p = text.c_str() + text.find('[', at) + 1;
-    while (*p && *p != ']') {
-        char* end;
-        long v = std::strtol(p, &end, 10);
-        if (end == p) break;
-        out.push_back(int(v));
-        p = end;
-        while (*p == ',' || *p == ' ') ++p;
-    }
-    return out;
-}
-
-int NumberAfter(const std::string& text, const std::string& key) {
-    size_t at = text.find("\"" + key + "\": ");
-    if (at == std::string::npos) return -1;
-    return std::atoi(text.c_str() + at + key.size() + 4);
-}
-
-// The 32 slots of a --state file.
-std::vector<std::vector<int>> Slots(const std::string& state) {
-    std::vector<std::vector<int>> slots;
-    size_t at = state.find("\"slots\": [");
-    if (at == std::string::npos) return slots;
-    const char* p = state.c_str() + at + 10;
-    while (*p == '[') {
-        std::vector<int> s;
-        ++p;
-        while (*p && *p != ']') {
-            char* end;
-            long v = std::strtol(p, &end, 10);
-            if (end == p) break;
-            s.push_back(int(v));
-            p = end;
-            while (*p == ',' || *p == ' ') ++p;
-        }
-        slots.push_back(s);
-        ++p;
-        while (*p == ',' || *p == ' ') ++p;
-    }
-    return slots;
-}
-
-struct Beep {
-    uint64_t t = 0;  // microseconds
-    bool on = false;
-    int divisor = 0;
-};
-
-std::vector<Beep> BeeperLog(const std::string& text) {
-    std::vector<Beep> log;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        Beep b;
-        char what[8] = {};
-        if (std::sscanf(line.c_str(), "%lu %7s %d", &b.t, what, &b.divisor) < 2) continue;
-        b.on = std::strcmp(what, "on") == 0;
-        log.push_back(b);
-    }
-    return log;
-}
-
-std::vector<int> Divisors(const std::vector<Beep>& log) {
-    std::vector<int> d;
-    for (const Beep& b : log)
-        if (b.on) d.push_back(b.divisor);
-    return d;
-}
 
 // ---- Geometry of the screen --------------------------------------------------
 
@@ -259,22 +97,41 @@ int GraphX(int position) { return 2 * position + 123; }
 int GraphY(int level) { return 256 - level; }
 struct Point { int x, y; };
 
-// The main panel's records as drawn at (0, 44): what the first screen shows.
+// The main panel's records as drawn at (0, 44): what the first screen shows,
+// record by record; a pattern's colour is its pattern number.
+enum { kLabel, kPattern, kFill };
 struct PanelRecord {
     int kind, x1, y1, x2, y2;
-    const char* label;
+    const char* label = "";
     int colour;
 };
 const PanelRecord kPanel[] = {
-    {0, 24, 4, 56, 20, "mode", 9},  {6, 8, 22, 24, 38, "", 0},      {6, 32, 22, 48, 38, "", 1},
-    {6, 56, 22, 72, 38, "", 0},     {6, 8, 40, 24, 56, "", 2},      {6, 32, 40, 48, 56, "", 64},
-    {6, 56, 40, 72, 56, "", 65},    {0, 24, 60, 56, 76, "over", 9}, {6, 8, 78, 24, 94, "", 3},
-    {6, 32, 78, 48, 94, "", 4},     {6, 56, 78, 72, 94, "", 5},     {6, 8, 96, 24, 112, "", 6},
-    {6, 32, 96, 48, 112, "", 7},    {6, 56, 96, 72, 112, "", 8},    {0, 24, 116, 56, 132, "edit", 9},
-    {6, 8, 134, 24, 150, "", 9},    {6, 32, 134, 48, 150, "", 10},  {6, 56, 134, 72, 150, "", 11},
-    {0, 24, 154, 56, 170, "file", 9}, {6, 8, 172, 24, 188, "", 12}, {6, 32, 172, 48, 188, "", 13},
-    {6, 56, 172, 72, 188, "", 14},  {6, 8, 210, 24, 226, "", 28},   {6, 32, 210, 48, 226, "", 29},
-    {0, 24, 192, 56, 208, "misc", 9}, {3, 50, 29, 53, 30, "", 9},
+    {.kind = kLabel, .x1 = 24, .y1 = 4, .x2 = 56, .y2 = 20, .label = "mode", .colour = 9},
+    {.kind = kPattern, .x1 = 8, .y1 = 22, .x2 = 24, .y2 = 38, .colour = 0},
+    {.kind = kPattern, .x1 = 32, .y1 = 22, .x2 = 48, .y2 = 38, .colour = 1},
+    {.kind = kPattern, .x1 = 56, .y1 = 22, .x2 = 72, .y2 = 38, .colour = 0},
+    {.kind = kPattern, .x1 = 8, .y1 = 40, .x2 = 24, .y2 = 56, .colour = 2},
+    {.kind = kPattern, .x1 = 32, .y1 = 40, .x2 = 48, .y2 = 56, .colour = 64},
+    {.kind = kPattern, .x1 = 56, .y1 = 40, .x2 = 72, .y2 = 56, .colour = 65},
+    {.kind = kLabel, .x1 = 24, .y1 = 60, .x2 = 56, .y2 = 76, .label = "over", .colour = 9},
+    {.kind = kPattern, .x1 = 8, .y1 = 78, .x2 = 24, .y2 = 94, .colour = 3},
+    {.kind = kPattern, .x1 = 32, .y1 = 78, .x2 = 48, .y2 = 94, .colour = 4},
+    {.kind = kPattern, .x1 = 56, .y1 = 78, .x2 = 72, .y2 = 94, .colour = 5},
+    {.kind = kPattern, .x1 = 8, .y1 = 96, .x2 = 24, .y2 = 112, .colour = 6},
+    {.kind = kPattern, .x1 = 32, .y1 = 96, .x2 = 48, .y2 = 112, .colour = 7},
+    {.kind = kPattern, .x1 = 56, .y1 = 96, .x2 = 72, .y2 = 112, .colour = 8},
+    {.kind = kLabel, .x1 = 24, .y1 = 116, .x2 = 56, .y2 = 132, .label = "edit", .colour = 9},
+    {.kind = kPattern, .x1 = 8, .y1 = 134, .x2 = 24, .y2 = 150, .colour = 9},
+    {.kind = kPattern, .x1 = 32, .y1 = 134, .x2 = 48, .y2 = 150, .colour = 10},
+    {.kind = kPattern, .x1 = 56, .y1 = 134, .x2 = 72, .y2 = 150, .colour = 11},
+    {.kind = kLabel, .x1 = 24, .y1 = 154, .x2 = 56, .y2 = 170, .label = "file", .colour = 9},
+    {.kind = kPattern, .x1 = 8, .y1 = 172, .x2 = 24, .y2 = 188, .colour = 12},
+    {.kind = kPattern, .x1 = 32, .y1 = 172, .x2 = 48, .y2 = 188, .colour = 13},
+    {.kind = kPattern, .x1 = 56, .y1 = 172, .x2 = 72, .y2 = 188, .colour = 14},
+    {.kind = kPattern, .x1 = 8, .y1 = 210, .x2 = 24, .y2 = 226, .colour = 28},
+    {.kind = kPattern, .x1 = 32, .y1 = 210, .x2 = 48, .y2 = 226, .colour = 29},
+    {.kind = kLabel, .x1 = 24, .y1 = 192, .x2 = 56, .y2 = 208, .label = "misc", .colour = 9},
+    {.kind = kFill, .x1 = 50, .y1 = 29, .x2 = 53, .y2 = 30, .colour = 9},
 };
 
 // A script's click on the middle of panel record i.
@@ -333,7 +190,7 @@ void DrawEffectBoxes(int highlighted) {
 
 // The left panel with these records selected; at start "Dt", line, stride
 // 1 and phase 1.
-void DrawPanel(std::vector<int> selected = {3, 1, 8, 11}) {
+void DrawPanel(std::vector<int> selected = {PanelLine, PanelScaleDt, PanelStride1, PanelPhase1}) {
     Fill(1, 0, 44, 80, 276);
     Fill(14, 2, 46, 78, 274);
     GrcgSetColor(0xC0, 8);
@@ -344,9 +201,9 @@ void DrawPanel(std::vector<int> selected = {3, 1, 8, 11}) {
     VLine(78, 47, 274);
     GrcgOff();
     for (const PanelRecord& r : kPanel) {
-        if (r.kind == 0) Shadowed(r.x1, r.y1 + 44, r.label, r.colour);
-        if (r.kind == 6) PutPattern(r.x1, r.y1 + 44, r.colour);
-        if (r.kind == 3) Fill(r.colour, r.x1, r.y1 + 44, r.x2, r.y2 + 44);
+        if (r.kind == kLabel) Shadowed(r.x1, r.y1 + 44, r.label, r.colour);
+        if (r.kind == kPattern) PutPattern(r.x1, r.y1 + 44, r.colour);
+        if (r.kind == kFill) Fill(r.colour, r.x1, r.y1 + 44, r.x2, r.y2 + 44);
     }
     for (int i : selected) PutPattern(kPanel[i].x1, kPanel[i].y1 + 44, kPanel[i].colour + 16);
 }
@@ -379,55 +236,73 @@ TEST_F(EditorTest, TheFirstScreen) {
     Image shot = Shot("first.png");
     ASSERT_EQ(shot.w, kScreenW);
 
-    fs::path golden = kGoldenDir / "first_screen.png";
-    if (std::getenv("JUBE_UPDATE_GOLDEN")) fs::copy_file(dir_ / "first.png", golden, fs::copy_options::overwrite_existing);
-    Image want = ReadPng(golden);
-    ASSERT_EQ(want.w, kScreenW) << golden;
-    EXPECT_EQ(Differences(shot, want, 0, 0, 639, 399), "") << "against " << golden;
+    EXPECT_EQ(pictures::AgainstGolden(dir_ / "first.png", "first_screen"), "");
 
     const auto& c = Colours();
     struct Place { int x, y, colour; const char* what; };
     const Place places[] = {
-        {0, 0, 15, "title bar, light top-left edge"},     {638, 0, 15, "title bar, top edge"},
-        {0, 16, 15, "title bar, left edge"},              {639, 0, 14, "background right of the bar"},
-        {0, 17, 14, "background below the left edge"},    {1, 1, 7, "title bar face"},
-        {638, 17, 7, "title bar face"},                   {639, 18, 8, "title bar, grey bottom-right edge"},
-        {2, 18, 8, "title bar, bottom edge"},             {639, 2, 8, "title bar, right edge"},
-        {0, 44, 1, "panel rim"},                          {80, 276, 1, "panel rim"},
-        {1, 275, 1, "panel rim"},                         {80, 44, 1, "panel rim"},
-        {2, 46, 8, "panel, dark top-left edge"},          {78, 46, 8, "panel, dark top edge"},
-        {2, 274, 8, "panel, dark left edge"},             {3, 274, 15, "panel, light bottom edge"},
-        {78, 274, 15, "panel, light corner"},             {78, 47, 15, "panel, light right edge"},
-        {3, 47, 14, "panel face"},                        {77, 273, 14, "panel face"},
-        {124, 80, 1, "value axis"},                       {124, 256, 1, "axes' corner"},
-        {635, 256, 1, "time axis"},                       {635, 80, 0, "graph area"},
-        {125, 81, 0, "graph area"},                       {635, 255, 0, "graph area"},
-        {636, 150, 14, "background right of the graph"},  {124, 97, 14, "upper limit line"},
-        {635, 97, 14, "upper limit line"},                {124, 252, 14, "lower limit line"},
-        {635, 252, 14, "lower limit line"},               {0, 284, 15, "comment panel"},
-        {635, 381, 15, "comment panel"},                  {639, 383, 1, "comment panel's shadow"},
-        {636, 286, 1, "comment panel's shadow"},          {2, 383, 1, "comment panel's shadow"},
-        {1, 383, 14, "left of the shadow"},               {636, 285, 14, "above the shadow"},
-        {3, 287, 15, "comment panel's edge"},             {4, 288, 14, "comment panel's face"},
-        {631, 379, 14, "comment panel's face"},           {632, 380, 15, "comment panel's edge"},
+        {.x = 0, .y = 0, .colour = 15, .what = "title bar, light top-left edge"},
+        {.x = 638, .y = 0, .colour = 15, .what = "title bar, top edge"},
+        {.x = 0, .y = 16, .colour = 15, .what = "title bar, left edge"},
+        {.x = 639, .y = 0, .colour = 14, .what = "background right of the bar"},
+        {.x = 0, .y = 17, .colour = 14, .what = "background below the left edge"},
+        {.x = 1, .y = 1, .colour = 7, .what = "title bar face"},
+        {.x = 638, .y = 17, .colour = 7, .what = "title bar face"},
+        {.x = 639, .y = 18, .colour = 8, .what = "title bar, grey bottom-right edge"},
+        {.x = 2, .y = 18, .colour = 8, .what = "title bar, bottom edge"},
+        {.x = 639, .y = 2, .colour = 8, .what = "title bar, right edge"},
+        {.x = 0, .y = 44, .colour = 1, .what = "panel rim"},
+        {.x = 80, .y = 276, .colour = 1, .what = "panel rim"},
+        {.x = 1, .y = 275, .colour = 1, .what = "panel rim"},
+        {.x = 80, .y = 44, .colour = 1, .what = "panel rim"},
+        {.x = 2, .y = 46, .colour = 8, .what = "panel, dark top-left edge"},
+        {.x = 78, .y = 46, .colour = 8, .what = "panel, dark top edge"},
+        {.x = 2, .y = 274, .colour = 8, .what = "panel, dark left edge"},
+        {.x = 3, .y = 274, .colour = 15, .what = "panel, light bottom edge"},
+        {.x = 78, .y = 274, .colour = 15, .what = "panel, light corner"},
+        {.x = 78, .y = 47, .colour = 15, .what = "panel, light right edge"},
+        {.x = 3, .y = 47, .colour = 14, .what = "panel face"},
+        {.x = 77, .y = 273, .colour = 14, .what = "panel face"},
+        {.x = 124, .y = 80, .colour = 1, .what = "value axis"},
+        {.x = 124, .y = 256, .colour = 1, .what = "axes' corner"},
+        {.x = 635, .y = 256, .colour = 1, .what = "time axis"},
+        {.x = 635, .y = 80, .colour = 0, .what = "graph area"},
+        {.x = 125, .y = 81, .colour = 0, .what = "graph area"},
+        {.x = 635, .y = 255, .colour = 0, .what = "graph area"},
+        {.x = 636, .y = 150, .colour = 14, .what = "background right of the graph"},
+        {.x = 124, .y = 97, .colour = 14, .what = "upper limit line"},
+        {.x = 635, .y = 97, .colour = 14, .what = "upper limit line"},
+        {.x = 124, .y = 252, .colour = 14, .what = "lower limit line"},
+        {.x = 635, .y = 252, .colour = 14, .what = "lower limit line"},
+        {.x = 0, .y = 284, .colour = 15, .what = "comment panel"},
+        {.x = 635, .y = 381, .colour = 15, .what = "comment panel"},
+        {.x = 639, .y = 383, .colour = 1, .what = "comment panel's shadow"},
+        {.x = 636, .y = 286, .colour = 1, .what = "comment panel's shadow"},
+        {.x = 2, .y = 383, .colour = 1, .what = "comment panel's shadow"},
+        {.x = 1, .y = 383, .colour = 14, .what = "left of the shadow"},
+        {.x = 636, .y = 285, .colour = 14, .what = "above the shadow"},
+        {.x = 3, .y = 287, .colour = 15, .what = "comment panel's edge"},
+        {.x = 4, .y = 288, .colour = 14, .what = "comment panel's face"},
+        {.x = 631, .y = 379, .colour = 14, .what = "comment panel's face"},
+        {.x = 632, .y = 380, .colour = 15, .what = "comment panel's edge"},
     };
-    for (const Place& p : places) EXPECT_EQ(shot.at(p.x, p.y), c[p.colour]) << p.what << " at " << p.x << ", " << p.y;
+    for (const Place& p : places) EXPECT_EQ(shot.colour(p.x, p.y), c[p.colour]) << p.what << " at " << p.x << ", " << p.y;
     for (int x = 124; x <= 635; ++x) {
-        EXPECT_EQ(shot.at(x, 97), c[14]) << "the limit line of 32000 at x " << x;
-        EXPECT_EQ(shot.at(x, 252), c[14]) << "the limit line of 40 at x " << x;
+        EXPECT_EQ(shot.colour(x, 97), c[14]) << "the limit line of 32000 at x " << x;
+        EXPECT_EQ(shot.colour(x, 252), c[14]) << "the limit line of 40 at x " << x;
     }
     int wrong = 0;
     for (int y = 81; y <= 255; ++y)
         for (int x = 125; x <= 635; ++x)
-            if (y != 97 && y != 252) wrong += !(shot.at(x, y) == c[0]);
+            if (y != 97 && y != 252) wrong += !(shot.colour(x, y) == c[0]);
     EXPECT_EQ(wrong, 0) << "an empty graph";
     wrong = 0;
     for (int y = 1; y <= 16; ++y)
-        for (int x = 170; x <= 550; ++x) wrong += !(shot.at(x, y) == c[7]);
+        for (int x = 170; x <= 550; ++x) wrong += !(shot.colour(x, y) == c[7]);
     EXPECT_EQ(wrong, 0) << "without a bank the title strip is empty";
     wrong = 0;
     for (int y = 288; y <= 379; ++y)
-        for (int x = 4; x <= 631; ++x) wrong += !(shot.at(x, y) == c[14]);
+        for (int x = 4; x <= 631; ++x) wrong += !(shot.colour(x, y) == c[14]);
     EXPECT_EQ(wrong, 0) << "no comment lines";
 
     Image drawn = Drawn([] {
@@ -438,16 +313,16 @@ TEST_F(EditorTest, TheFirstScreen) {
         DrawPanel();
         DrawCommentPanel({});
     });
-    EXPECT_EQ(Differences(shot, drawn, 0, 0, 553, 18), "") << "the title bar";
-    EXPECT_EQ(Differences(shot, drawn, 84, 65, 639, 279), "") << "the graph and its scales";
-    EXPECT_EQ(Differences(shot, drawn, 124, 48, 635, 63), "") << "the effect boxes, box 1 highlighted";
-    EXPECT_EQ(Differences(shot, drawn, 0, 44, 80, 276), "") << "the left panel";
-    EXPECT_EQ(Differences(shot, drawn, 0, 284, 639, 383), "") << "the comment panel";
+    EXPECT_EQ(Differences(shot, drawn, {0, 0, 553, 18}), "") << "the title bar";
+    EXPECT_EQ(Differences(shot, drawn, {84, 65, 639, 279}), "") << "the graph and its scales";
+    EXPECT_EQ(Differences(shot, drawn, {124, 48, 635, 63}), "") << "the effect boxes, box 1 highlighted";
+    EXPECT_EQ(Differences(shot, drawn, {0, 44, 80, 276}), "") << "the left panel";
+    EXPECT_EQ(Differences(shot, drawn, {0, 284, 639, 383}), "") << "the comment panel";
     Image unmarked = Drawn([] {
         Fill(14, 0, 0, 639, 399);
         DrawEffectBoxes(-1);
     });
-    EXPECT_NE(Differences(shot, unmarked, 124, 48, 139, 63), "") << "box 1 shows no highlight";
+    EXPECT_NE(Differences(shot, unmarked, {124, 48, 139, 63}), "") << "box 1 shows no highlight";
 }
 
 // A bank named on the command line: its title, effect 1 drawn and its
@@ -471,25 +346,25 @@ TEST_F(EditorTest, TheBankNamedOnTheCommandLineIsShownAndNotPlayed) {
         DrawTitleBar(title);
         DrawCommentPanel({"; first line", "; second line"});
     });
-    EXPECT_EQ(Differences(shot, drawn, 0, 0, 553, 18), "") << "the title " << title;
-    EXPECT_EQ(Differences(shot, drawn, 0, 284, 639, 383), "") << "effect 1's comment lines";
+    EXPECT_EQ(Differences(shot, drawn, {0, 0, 553, 18}), "") << "the title " << title;
+    EXPECT_EQ(Differences(shot, drawn, {0, 284, 639, 383}), "") << "effect 1's comment lines";
 
     // 440, 880, 1000, 2000 lie on levels 59, 75, 79 and 95, at x 126-132,
     // after a flat stub from x 125.
     const auto& c = Colours();
     const Point points[] = {{125, 197}, {126, 197}, {128, 181}, {130, 177}, {132, 161}};
-    for (const Point& p : points) EXPECT_EQ(shot.at(p.x, p.y), c[7]) << p.x << ", " << p.y;
+    for (const Point& p : points) EXPECT_EQ(shot.colour(p.x, p.y), c[7]) << p.x << ", " << p.y;
     int beyond = 0, curve = 0;
     for (int y = 81; y <= 255; ++y)
         for (int x = 125; x <= 635; ++x)
-            if (shot.at(x, y) == c[7]) ++(x > 132 ? beyond : curve);
+            if (shot.colour(x, y) == c[7]) ++(x > 132 ? beyond : curve);
     EXPECT_EQ(beyond, 0) << "the curve goes on after the last value";
     EXPECT_GE(curve, 36) << "the lines between the points";
     Image box = Drawn([] {
         Fill(14, 0, 0, 639, 399);
         DrawEffectBoxes(0);
     });
-    EXPECT_EQ(Differences(shot, box, 124, 48, 635, 63), "") << "box 1 highlighted";
+    EXPECT_EQ(Differences(shot, box, {124, 48, 635, 63}), "") << "box 1 highlighted";
 }
 
 // Keys choose an effect and play it: '1'-'9', 'a'-'w' and 'A'-'W' choose
@@ -525,7 +400,7 @@ TEST_F(EditorTest, KeysChooseAndPlayEffects) {
     for (size_t i = 0; i + 1 < log.size(); i += 2) {
         EXPECT_TRUE(log[i].on && !log[i + 1].on) << "each one-value effect sounds once, then stops: line " << i;
     }
-    EXPECT_EQ(NumberAfter(Text("keys.json"), "currentEffect"), 30);
+    EXPECT_EQ(Number(Text("keys.json"), "currentEffect"), 30);
 
     // In a bank of three the arrows wrap at 3, also from a slot beyond it;
     // slots beyond it are chosen by key and are silent.
@@ -538,20 +413,36 @@ TEST_F(EditorTest, KeysChooseAndPlayEffects) {
     EXPECT_EQ(Divisors(BeeperLog(Text("trio.log"))),
               (std::vector<int>{divisor(1), divisor(2), divisor(0), divisor(2), divisor(1), divisor(0), divisor(2),
                                 divisor(0)}));
-    EXPECT_EQ(NumberAfter(Text("trio.json"), "currentEffect"), 7);
+    EXPECT_EQ(Number(Text("trio.json"), "currentEffect"), 7);
 
     // With no effect at all the left arrow stays on slot 0.
     Result empty = Run({"--state", "empty.json", "--limit", "100", "--shot", "empty.png"}, "wait 3\nkey LEFT\nwait 3\nkey LEFT\nwait 3\n");
     EXPECT_EQ(empty.status, 124) << empty.err;
-    EXPECT_EQ(NumberAfter(Text("empty.json"), "currentEffect"), 0);
-    EXPECT_EQ(NumberAfter(Text("empty.json"), "effectCount"), 0);
+    EXPECT_EQ(Number(Text("empty.json"), "currentEffect"), 0);
+    EXPECT_EQ(Number(Text("empty.json"), "effectCount"), 0);
 }
 
-// The samples of a mono 16-bit WAV file.
-std::vector<int16_t> WavSamples(const std::string& wav) {
-    std::vector<int16_t> s;
-    for (size_t i = 44; i + 1 < wav.size(); i += 2) s.push_back(int16_t(uint8_t(wav[i]) | uint8_t(wav[i + 1]) << 8));
-    return s;
+// Once an effect starts playing, what arrived meanwhile is dropped: a press
+// in the same moment as the key that chose the effect, on an effect box or
+// on nothing, neither chooses nor plays an effect.
+TEST_F(EditorTest, WhatArrivesWithTheKeyThatPlaysAnEffectIsDropped) {
+    Bank("TRIO.JUB", {{{}, {1000}}, {{}, {1100}}, {{}, {1200}}});
+    struct Case {
+        const char* name;
+        std::string together;  // given with the key 2 that plays effect 2
+    };
+    const Case cases[] = {
+        {.name = "a press on box 3", .together = "move 164 56\ndown left\nwait 1\nup left\n"},
+        {.name = "a press on nothing", .together = "move 100 30\ndown left\nwait 1\nup left\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Result r = Run({"--limit", "100", "--beeper-log", "drop.log", "--state", "drop.json", "TRIO.JUB"},
+                       "wait 3\nkey 2\n" + c.together + "wait 10\n");
+        EXPECT_EQ(r.status, 124) << r.err;
+        EXPECT_EQ(Divisors(BeeperLog(Text("drop.log"))), std::vector<int>{2457600 / 1100});
+        EXPECT_EQ(Number(Text("drop.json"), "currentEffect"), 1);
+    }
 }
 
 // The frequency 200-12000 Hz (in steps of 10) at which the samples between
@@ -578,8 +469,8 @@ double StrongestTone(const std::vector<int16_t>& samples, uint64_t fromUs, uint6
 TEST_F(EditorTest, AnEffectSoundsItsValuesInTheTimersRotation) {
     struct Case { const char* clock; std::vector<int> divisors; double tickUs; };
     const Case cases[] = {
-        {"10", {1228, 2457, 4915, 9830}, 2458 * 1e6 / 2457600},
-        {"8", {998, 1996, 3993, 7987}, 1996 * 1e6 / 1996800},
+        {.clock = "10", .divisors = {1228, 2457, 4915, 9830}, .tickUs = 2458 * 1e6 / 2457600},
+        {.clock = "8", .divisors = {998, 1996, 3993, 7987}, .tickUs = 1996 * 1e6 / 1996800},
     };
     Bank("TONES.JUB", {{{}, {2000, 1000, 500, 250}}});
     for (const Case& c : cases) {
@@ -663,13 +554,36 @@ TEST_F(EditorTest, TwoPressesInTheGraphDrawAStroke) {
     };
     const std::vector<int> nine(9, 1000);
     const Case cases[] = {
-        {"line on the Dt scale", {}, "", {1, 100}, {5, 60}, {2560, 1664, 1024, 704, 448}},
-        {"line on the Hz scale", {}, ClickPanel(2), {1, 100}, {5, 60}, {2560, 2032, 1504, 976, 448}},
-        {"sine over 200 positions", {}, ClickPanel(5), {1, 60}, {200, 140}, SineStroke(60, 140, 199)},
-        {"stride 3, phase 2 over positions 1-9", nine, ClickPanel(10) + ClickPanel(12), {1, 100}, {9, 20},
-         {1000, 1664, 1000, 1000, 448, 1000, 1000, 120, 1000}},
-        {"stride 3, phase 2 past the end", nine, ClickPanel(10) + ClickPanel(12), {1, 100}, {12, 20},
-         {1000, 1856, 1000, 1000, 736, 1000, 1000, 288, 1000, 152, 112, 80}},
+        {.name = "line on the Dt scale",
+         .effect = {},
+         .panel = "",
+         .from = {1, 100},
+         .to = {5, 60},
+         .want = {2560, 1664, 1024, 704, 448}},
+        {.name = "line on the Hz scale",
+         .effect = {},
+         .panel = ClickPanel(PanelScaleHz),
+         .from = {1, 100},
+         .to = {5, 60},
+         .want = {2560, 2032, 1504, 976, 448}},
+        {.name = "sine over 200 positions",
+         .effect = {},
+         .panel = ClickPanel(PanelSine),
+         .from = {1, 60},
+         .to = {200, 140},
+         .want = SineStroke(60, 140, 199)},
+        {.name = "stride 3, phase 2 over positions 1-9",
+         .effect = nine,
+         .panel = ClickPanel(PanelStride3) + ClickPanel(PanelPhase2),
+         .from = {1, 100},
+         .to = {9, 20},
+         .want = {1000, 1664, 1000, 1000, 448, 1000, 1000, 120, 1000}},
+        {.name = "stride 3, phase 2 past the end",
+         .effect = nine,
+         .panel = ClickPanel(PanelStride3) + ClickPanel(PanelPhase2),
+         .from = {1, 100},
+         .to = {12, 20},
+         .want = {1000, 1856, 1000, 1000, 736, 1000, 1000, 288, 1000, 152, 112, 80}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -682,13 +596,13 @@ TEST_F(EditorTest, TwoPressesInTheGraphDrawAStroke) {
         std::vector<std::vector<int>> slots = Slots(state);
         ASSERT_EQ(slots.size(), 32u) << state;
         EXPECT_EQ(slots[0], c.want);
-        EXPECT_EQ(ArrayAfter(state, "editBuffer"), c.want);
+        EXPECT_EQ(Numbers(state, "editBuffer"), c.want);
         EXPECT_EQ(Divisors(BeeperLog(Text("stroke.log"))), std::vector<int>{}) << "a stroke plays nothing";
         Image shot = Shot("stroke.png");
         ASSERT_EQ(shot.w, kScreenW);
         for (size_t i = 0; i < c.want.size(); ++i) {
             int x = 126 + 2 * int(i), y = 256 - LevelOf(uint16_t(c.want[i]));
-            EXPECT_EQ(shot.at(x, y), Colours()[7]) << "value " << i + 1 << " not drawn at " << x << ", " << y;
+            EXPECT_EQ(shot.colour(x, y), Colours()[7]) << "value " << i + 1 << " not drawn at " << x << ", " << y;
         }
     }
 }
@@ -697,7 +611,7 @@ TEST_F(EditorTest, TwoPressesInTheGraphDrawAStroke) {
 std::string Mask(const Image& img, int x1, int y1, int x2, int y2, Rgb colour) {
     std::string m;
     for (int y = y1; y <= y2; ++y) {
-        for (int x = x1; x <= x2; ++x) m += img.at(x, y) == colour ? '#' : '.';
+        for (int x = x1; x <= x2; ++x) m += img.colour(x, y) == colour ? '#' : '.';
         m += '\n';
     }
     return m;
@@ -724,10 +638,10 @@ TEST_F(EditorTest, TheReadoutShowsThePointerAndTheAnchor) {
     Bank("NINE.JUB", {{{}, std::vector<int>(9, 1000)}});
     struct Case { const char* name; std::string script; std::string text; };
     const Case cases[] = {
-        {"no anchor", "move 133 156\n", "(  5, 2560)-            "},
-        {"no anchor, beyond the last value", "move 163 206\n", "(  9,  288)-            "},
-        {"SHIFT held on an empty effect", "key 5\nwait 2\nhold shift\nmove 163 206\n", "(  1,   40)-            "},
-        {"an anchor set", ClickGraph(5, 100) + "wait 2\nmove 147 206\n", "(  5, 2560)-( 12,  288)            "},
+        {.name = "no anchor", .script = "move 133 156\n", .text = "(  5, 2560)-            "},
+        {.name = "no anchor, beyond the last value", .script = "move 163 206\n", .text = "(  9,  288)-            "},
+        {.name = "SHIFT held on an empty effect", .script = "key 5\nwait 2\nhold shift\nmove 163 206\n", .text = "(  1,   40)-            "},
+        {.name = "an anchor set", .script = ClickGraph(5, 100) + "wait 2\nmove 147 206\n", .text = "(  5, 2560)-( 12,  288)            "},
     };
     for (const Case& c : cases) {
         Result r = Run({"--limit", "100", "NINE.JUB"}, "wait 3\n" + c.script + "wait 3\nshot readout.png\n");
@@ -743,7 +657,7 @@ TEST_F(EditorTest, TheReadoutShowsThePointerAndTheAnchor) {
 TEST_F(EditorTest, UndoTwiceRestoresTheEffect) {
     const std::vector<int> before{1000, 1000, 1000, 1000, 1000}, stroked{2560, 1664, 1024, 704, 448};
     Bank("FIVE.JUB", {{{}, before}});
-    const std::string undo = ClickPanel(22) + "wait 3\n";
+    const std::string undo = ClickPanel(PanelUndo) + "wait 3\n";
     const std::string script = "wait 3\nmove 16 262\nwait 3\nshot before.png\n" + ClickGraph(1, 100) + "wait 2\n" +
                                ClickGraph(5, 60) + "wait 2\nmove 16 262\nwait 3\nshot stroked.png\n" + undo +
                                "shot undone.png\n";
@@ -751,19 +665,19 @@ TEST_F(EditorTest, UndoTwiceRestoresTheEffect) {
     EXPECT_EQ(once.status, 124) << once.err;
     std::string state = Text("once.json");
     EXPECT_EQ(Slots(state).at(0), before);
-    EXPECT_EQ(ArrayAfter(state, "editBuffer"), before);
-    EXPECT_EQ(ArrayAfter(state, "undoBuffer"), stroked);
-    EXPECT_EQ(Differences(Shot("undone.png"), Shot("before.png"), 0, 0, 639, 399), "");
-    EXPECT_NE(Differences(Shot("stroked.png"), Shot("before.png"), 125, 81, 634, 255), "");
+    EXPECT_EQ(Numbers(state, "editBuffer"), before);
+    EXPECT_EQ(Numbers(state, "undoBuffer"), stroked);
+    EXPECT_EQ(Differences(Shot("undone.png"), Shot("before.png"), {0, 0, 639, 399}), "");
+    EXPECT_NE(Differences(Shot("stroked.png"), Shot("before.png"), {125, 81, 634, 255}), "");
     EXPECT_EQ(Divisors(BeeperLog(Text("undo.log"))), std::vector<int>{}) << "undo plays nothing";
 
     Result twice = Run({"--limit", "200", "--state", "twice.json", "FIVE.JUB"}, script + undo + "shot redone.png\n");
     EXPECT_EQ(twice.status, 124) << twice.err;
     state = Text("twice.json");
     EXPECT_EQ(Slots(state).at(0), stroked);
-    EXPECT_EQ(ArrayAfter(state, "editBuffer"), stroked);
-    EXPECT_EQ(ArrayAfter(state, "undoBuffer"), before);
-    EXPECT_EQ(Differences(Shot("redone.png"), Shot("stroked.png"), 0, 0, 639, 399), "");
+    EXPECT_EQ(Numbers(state, "editBuffer"), stroked);
+    EXPECT_EQ(Numbers(state, "undoBuffer"), before);
+    EXPECT_EQ(Differences(Shot("redone.png"), Shot("stroked.png"), {0, 0, 639, 399}), "");
 }
 
 // The number the version window shows at (x, y) in colour 1, read glyph by
@@ -801,10 +715,10 @@ TEST_F(EditorTest, ARightClickShowsTheVersionWindowAndClosingRestoresTheScreen) 
         EXPECT_EQ(r.status, 124) << r.err;
         Image before = Shot("before.png"), window = Shot("window.png"), after = Shot("after.png");
         ASSERT_EQ(window.w, kScreenW);
-        EXPECT_EQ(Differences(after, before, 0, 0, 639, 399), "") << "the screen after closing the window";
-        EXPECT_NE(Differences(window, before, 200, 150, 319, 229), "");
-        EXPECT_EQ(Differences(window, before, 0, 0, 639, 149), "") << "the window lies at the pointer";
-        EXPECT_EQ(NumberAfter(Text("version.json"), "currentEffect"), 0) << "the closing key chose an effect";
+        EXPECT_EQ(Differences(after, before, {0, 0, 639, 399}), "") << "the screen after closing the window";
+        EXPECT_NE(Differences(window, before, {200, 150, 319, 229}), "");
+        EXPECT_EQ(Differences(window, before, {0, 0, 639, 149}), "") << "the window lies at the pointer";
+        EXPECT_EQ(Number(Text("version.json"), "currentEffect"), 0) << "the closing key chose an effect";
 
         const Rgb blue = Colours()[1];
         auto label = [&](int x, int y, const char* text) {
@@ -827,18 +741,18 @@ TEST_F(EditorTest, ARightClickShowsTheVersionWindowAndClosingRestoresTheScreen) 
 TEST_F(EditorTest, EscapeAndTheQuitButtonAskBeforeQuitting) {
     Bank("TRIO.JUB", {{{"; one"}, {1000}}, {{}, {1100}}, {{}, {1200}}});
     struct Case { const char* name; std::string ask, answer; bool quits; };
-    const std::string esc = "key ESC\n", button = ClickPanel(21) + "move 600 30\n";
+    const std::string esc = "key ESC\n", button = ClickPanel(PanelQuit) + "move 600 30\n";
     const Case cases[] = {
-        {"ESC, n", esc, "key n\n", false},
-        {"ESC, N", esc, "key N\n", false},
-        {"ESC, right click", esc, "click 600 30 right\n", false},
-        {"ESC, SHIFT+Y ignored, then n", esc, "key Y shift\nwait 3\nkey a\nwait 3\nkey n\n", false},
-        {"quit button, n", button, "key n\n", false},
-        {"ESC, y", esc, "key y\n", true},
-        {"ESC, Y", esc, "key Y\n", true},
-        {"ESC, RETURN", esc, "key RETURN\n", true},
-        {"ESC, left click", esc, "click 600 30\n", true},
-        {"quit button, y", button, "key y\n", true},
+        {.name = "ESC, n", .ask = esc, .answer = "key n\n", .quits = false},
+        {.name = "ESC, N", .ask = esc, .answer = "key N\n", .quits = false},
+        {.name = "ESC, right click", .ask = esc, .answer = "click 600 30 right\n", .quits = false},
+        {.name = "ESC, SHIFT+Y ignored, then n", .ask = esc, .answer = "key Y shift\nwait 3\nkey a\nwait 3\nkey n\n", .quits = false},
+        {.name = "quit button, n", .ask = button, .answer = "key n\n", .quits = false},
+        {.name = "ESC, y", .ask = esc, .answer = "key y\n", .quits = true},
+        {.name = "ESC, Y", .ask = esc, .answer = "key Y\n", .quits = true},
+        {.name = "ESC, RETURN", .ask = esc, .answer = "key RETURN\n", .quits = true},
+        {.name = "ESC, left click", .ask = esc, .answer = "click 600 30\n", .quits = true},
+        {.name = "quit button, y", .ask = button, .answer = "key y\n", .quits = true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -853,11 +767,11 @@ TEST_F(EditorTest, EscapeAndTheQuitButtonAskBeforeQuitting) {
         }
         EXPECT_EQ(r.status, 124) << r.err;
         Image before = Shot("before.png"), asking = Shot("asking.png");
-        EXPECT_EQ(Differences(Shot("after.png"), before, 0, 0, 639, 399), "");
-        EXPECT_NE(Differences(asking, before, 600, 30, 615, 45), "") << "the pointer asks";
-        EXPECT_EQ(Differences(asking, before, 0, 0, 599, 399), "");
+        EXPECT_EQ(Differences(Shot("after.png"), before, {0, 0, 639, 399}), "");
+        EXPECT_NE(Differences(asking, before, {600, 30, 615, 45}), "") << "the pointer asks";
+        EXPECT_EQ(Differences(asking, before, {0, 0, 599, 399}), "");
         EXPECT_EQ(sounded, (std::vector<int>{2457600 / 1100, 2457600 / 1200})) << "the editor goes on as before";
-        EXPECT_EQ(NumberAfter(Text("quit.json"), "currentEffect"), 2);
+        EXPECT_EQ(Number(Text("quit.json"), "currentEffect"), 2);
     }
     // ESC with SHIFT held is no ESC.
     Result shifted = Run({"--limit", "100"}, "wait 3\nkey ESC shift\nwait 5\nkey y\nwait 5\n");
@@ -898,9 +812,9 @@ TEST_F(EditorTest, ABankThatCannotBeLoadedWaitsForAKeyAndEnds) {
             EXPECT_EQ(got, want);
         }
     }
-    Image golden = ReadPng(kGoldenDir / "first_screen.png");
-    EXPECT_EQ(Differences(shot, golden, 0, 0, 553, 18), "") << "the title bar, no bank title";
-    EXPECT_EQ(Differences(shot, golden, 0, 64, 80, 276), "") << "the left panel";
+    Image golden = pictures::ReadPng((pictures::kGoldenDir / "first_screen.png").string());
+    EXPECT_EQ(Differences(shot, golden, {0, 0, 553, 18}), "") << "the title bar, no bank title";
+    EXPECT_EQ(Differences(shot, golden, {0, 64, 80, 276}), "") << "the left panel";
 
     Result keyed = Run({"--limit", "60", "MANY.JUB"}, "wait 20\nkey a\n");
     EXPECT_EQ(keyed.status, 0);
@@ -913,17 +827,28 @@ TEST_F(EditorTest, ABankThatCannotBeLoadedWaitsForAKeyAndEnds) {
 TEST_F(EditorTest, PanelButtonsChooseAndShowTheDrawingSettings) {
     struct Case { const char* name; std::vector<int> clicks; std::vector<int> selected; bool hz; };
     const Case cases[] = {
-        {"Hz", {2}, {3, 2, 8, 11}, true},
-        {"Hz, then Dt", {2, 1}, {3, 1, 8, 11}, false},
-        {"Dt again", {1}, {3, 1, 8, 11}, false},
-        {"random", {4}, {4, 1, 8, 11}, false},
-        {"sine, Hz", {5, 2}, {5, 2, 8, 11}, true},
-        {"cosine", {6}, {6, 1, 8, 11}, false},
-        {"stride 2, phase 2", {9, 12}, {3, 1, 9, 12}, false},
-        {"stride 3, phase 3, stride 2", {10, 13, 9}, {3, 1, 9, 11}, false},
-        {"stride 1, phase 2 and 3", {12, 13}, {3, 1, 8, 11}, false},
-        {"stride 2, phase 3", {9, 13}, {3, 1, 9, 11}, false},
-        {"stride 3, phase 2, stride 3 again", {10, 12, 10}, {3, 1, 10, 12}, false},
+        {.name = "Hz", .clicks = {PanelScaleHz},
+         .selected = {PanelLine, PanelScaleHz, PanelStride1, PanelPhase1}, .hz = true},
+        {.name = "Hz, then Dt", .clicks = {PanelScaleHz, PanelScaleDt},
+         .selected = {PanelLine, PanelScaleDt, PanelStride1, PanelPhase1}, .hz = false},
+        {.name = "Dt again", .clicks = {PanelScaleDt},
+         .selected = {PanelLine, PanelScaleDt, PanelStride1, PanelPhase1}, .hz = false},
+        {.name = "random", .clicks = {PanelRandom},
+         .selected = {PanelRandom, PanelScaleDt, PanelStride1, PanelPhase1}, .hz = false},
+        {.name = "sine, Hz", .clicks = {PanelSine, PanelScaleHz},
+         .selected = {PanelSine, PanelScaleHz, PanelStride1, PanelPhase1}, .hz = true},
+        {.name = "cosine", .clicks = {PanelCosine},
+         .selected = {PanelCosine, PanelScaleDt, PanelStride1, PanelPhase1}, .hz = false},
+        {.name = "stride 2, phase 2", .clicks = {PanelStride2, PanelPhase2},
+         .selected = {PanelLine, PanelScaleDt, PanelStride2, PanelPhase2}, .hz = false},
+        {.name = "stride 3, phase 3, stride 2", .clicks = {PanelStride3, PanelPhase3, PanelStride2},
+         .selected = {PanelLine, PanelScaleDt, PanelStride2, PanelPhase1}, .hz = false},
+        {.name = "stride 1, phase 2 and 3", .clicks = {PanelPhase2, PanelPhase3},
+         .selected = {PanelLine, PanelScaleDt, PanelStride1, PanelPhase1}, .hz = false},
+        {.name = "stride 2, phase 3", .clicks = {PanelStride2, PanelPhase3},
+         .selected = {PanelLine, PanelScaleDt, PanelStride2, PanelPhase1}, .hz = false},
+        {.name = "stride 3, phase 2, stride 3 again", .clicks = {PanelStride3, PanelPhase2, PanelStride3},
+         .selected = {PanelLine, PanelScaleDt, PanelStride3, PanelPhase2}, .hz = false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -938,8 +863,8 @@ TEST_F(EditorTest, PanelButtonsChooseAndShowTheDrawingSettings) {
             DrawPanel(c.selected);
             DrawGraphAndScales(c.hz);
         });
-        EXPECT_EQ(Differences(shot, drawn, 0, 44, 80, 276), "") << "the panel";
-        EXPECT_EQ(Differences(shot, drawn, 84, 65, 639, 279), "") << "the scale";
+        EXPECT_EQ(Differences(shot, drawn, {0, 44, 80, 276}), "") << "the panel";
+        EXPECT_EQ(Differences(shot, drawn, {84, 65, 639, 279}), "") << "the scale";
         EXPECT_EQ(Divisors(BeeperLog(Text("panel.log"))), std::vector<int>{}) << "a panel button plays nothing";
     }
 }
@@ -953,17 +878,17 @@ TEST_F(EditorTest, AClickOnNothingPlaysTheCurrentEffectAndABoxChoosesOne) {
     const int one = 2457600 / 1000, two = 2457600 / 1100, three = 2457600 / 1200;
     struct Case { const char* name; std::string clicks; std::vector<int> sounded; int current; };
     const Case cases[] = {
-        {"background", "click 100 30\n", {one}, 0},
-        {"title bar", "click 300 8\n", {one}, 0},
-        {"comment panel", "click 300 330\n", {one}, 0},
-        {"the label mode", "click 40 56\n", {one}, 0},
-        {"the border between boxes 1 and 2", "click 140 56\n", {one}, 0},
-        {"the top border of box 3", "click 164 48\n", {one}, 0},
-        {"box 3", "click 164 56\n", {three}, 2},
-        {"box 2, then box 2 again", "click 148 50\nwait 3\nclick 148 62\n", {two, two}, 1},
-        {"box 32", "click 628 56\n", {}, 31},
-        {"box 3, then the background", "click 164 56\nwait 3\nclick 100 30\n", {three, three}, 2},
-        {"a press in the graph", ClickGraph(1, 100), {}, 0},
+        {.name = "background", .clicks = "click 100 30\n", .sounded = {one}, .current = 0},
+        {.name = "title bar", .clicks = "click 300 8\n", .sounded = {one}, .current = 0},
+        {.name = "comment panel", .clicks = "click 300 330\n", .sounded = {one}, .current = 0},
+        {.name = "the label mode", .clicks = "click 40 56\n", .sounded = {one}, .current = 0},
+        {.name = "the border between boxes 1 and 2", .clicks = "click 140 56\n", .sounded = {one}, .current = 0},
+        {.name = "the top border of box 3", .clicks = "click 164 48\n", .sounded = {one}, .current = 0},
+        {.name = "box 3", .clicks = "click 164 56\n", .sounded = {three}, .current = 2},
+        {.name = "box 2, then box 2 again", .clicks = "click 148 50\nwait 3\nclick 148 62\n", .sounded = {two, two}, .current = 1},
+        {.name = "box 32", .clicks = "click 628 56\n", .sounded = {}, .current = 31},
+        {.name = "box 3, then the background", .clicks = "click 164 56\nwait 3\nclick 100 30\n", .sounded = {three, three}, .current = 2},
+        {.name = "a press in the graph", .clicks = ClickGraph(1, 100), .sounded = {}, .current = 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -971,6 +896,6 @@ TEST_F(EditorTest, AClickOnNothingPlaysTheCurrentEffectAndABoxChoosesOne) {
                        "wait 3\n" + c.clicks + "wait 5\n");
         EXPECT_EQ(r.status, 124) << r.err;
         EXPECT_EQ(Divisors(BeeperLog(Text("click.log"))), c.sounded);
-        EXPECT_EQ(NumberAfter(Text("click.json"), "currentEffect"), c.current);
+        EXPECT_EQ(Number(Text("click.json"), "currentEffect"), c.current);
     }
 }

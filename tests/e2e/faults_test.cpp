@@ -20,7 +20,9 @@
 #include <tuple>
 #include <vector>
 
+#include "tests/headless_run.h"
 #include "tests/scratch.h"
+#include "tests/state_json.h"
 
 namespace fs = std::filesystem;
 
@@ -31,68 +33,15 @@ const std::string kPatterns = JUBE_BUILD_DIR "/jube.BFT";
 
 // ---- The state's JSON ---------------------------------------------------------
 
-// The raw text of a top-level field's value, "" when there is none.
-std::string Field(const std::string& json, const std::string& name) {
-    size_t at = json.find("\"" + name + "\": ");
-    if (at == std::string::npos) return "";
-    at += name.size() + 4;
-    int depth = 0;
-    bool inString = false;
-    for (size_t i = at; i < json.size(); ++i) {
-        char c = json[i];
-        if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            ++depth;
-        } else if (c == ']' || c == '}') {
-            if (depth-- == 0) return json.substr(at, i - at);
-        } else if (c == ',' && depth == 0) {
-            return json.substr(at, i - at);
-        }
-    }
-    return "";
-}
+using state_json::Raw;
 
-int Number(const std::string& json, const std::string& name) {
-    std::string v = Field(json, name);
-    return v.empty() ? -1 : std::atoi(v.c_str());
-}
+int Number(const std::string& json, const std::string& name) { return state_json::Number(json, name); }
 
-// The strings of a JSON array of strings (the escapes the host writes).
-std::vector<std::string> Strings(const std::string& array) {
-    std::vector<std::string> out;
-    for (size_t i = 0; i < array.size(); ++i) {
-        if (array[i] != '"') continue;
-        std::string s;
-        for (++i; i < array.size() && array[i] != '"'; ++i) {
-            if (array[i] == '\\' && i + 1 < array.size()) {
-                char e = array[++i];
-                if (e == 'u' && i + 4 < array.size()) {
-                    s += char(std::stoi(array.substr(i + 1, 4), nullptr, 16));
-                    i += 4;
-                } else {
-                    s += e == 't' ? '\t' : e;
-                }
-            } else {
-                s += array[i];
-            }
-        }
-        out.push_back(s);
-    }
-    return out;
-}
-
-int KitCalls(const std::string& json, const std::string& kind) { return Number(Field(json, "kitCalls") + "}", kind); }
+int KitCalls(const std::string& json, const std::string& kind) { return state_json::Number(state_json::Read(json)["kitCalls"][kind]); }
 
 // The bank as the state gives it, the text and the pointer left out.
 std::string BankPart(const std::string& json) {
-    std::string b;
-    for (const char* f : {"effectCount", "currentEffect", "bankFileName", "slots", "comments", "editBuffer", "undoBuffer"})
-        b += std::string(f) + "=" + Field(json, f) + "\n";
-    return b;
+    return state_json::Part(json, {"effectCount", "currentEffect", "bankFileName", "slots", "comments", "editBuffer", "undoBuffer"});
 }
 
 // ---- Runs -----------------------------------------------------------------------
@@ -128,12 +77,6 @@ struct Outcome {
     }
 };
 
-std::string Quoted(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
 constexpr const char* kOwnFiles[] = {"script.txt", "state.json", "out.txt", "err.txt"};
 
 Outcome RunOne(const Job& job) {
@@ -143,17 +86,15 @@ Outcome RunOne(const Job& job) {
     if (!dir.ok()) return r;
     const fs::path d = dir.path();
     for (const auto& [name, bytes] : job.files) scratch::WriteFile(d / name, bytes);
-    scratch::WriteFile(d / "script.txt", job.script);
-    std::string cmd = "cd " + Quoted(d.string()) + " && " + Quoted(kHost) + " --script script.txt --state state.json --limit " +
-                      std::to_string(job.limit);
-    if (!job.faults.empty()) cmd += " --fail " + job.faults;
-    cmd += " -- A.JUB >out.txt 2>err.txt </dev/null";
-    int raw = std::system(cmd.c_str());
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = scratch::ReadFile(d / "out.txt");
-    r.err = scratch::ReadFile(d / "err.txt");
+    std::vector<std::string> words = {"--state", "state.json", "--limit", std::to_string(job.limit)};
+    if (!job.faults.empty()) words.insert(words.end(), {"--fail", job.faults});
+    words.insert(words.end(), {"--", "A.JUB"});
+    const headless_run::Result run = headless_run::RunScript(d, kHost, job.script, words);
+    r.status = run.status;
+    r.out = run.out;
+    r.err = run.err;
     r.state = scratch::ReadFile(d / "state.json");
-    r.rows = Strings(Field(r.state, "textScreen"));
+    r.rows = state_json::Strings(r.state, "textScreen");
     for (const auto& e : fs::directory_iterator(d)) {
         std::string name = e.path().filename().string();
         if (std::find(std::begin(kOwnFiles), std::end(kOwnFiles), name) == std::end(kOwnFiles))
@@ -298,7 +239,7 @@ TEST_F(FaultsTest, EveryCallOfTheStartUpFailsInTurn) {
             EXPECT_EQ(r.Row(23), outcome);
             EXPECT_EQ(r.Row(3), kNotLoaded);
             EXPECT_EQ(Number(r.state, "effectCount"), 0);
-            EXPECT_EQ(Field(r.state, "slots").find_first_of("123456789"), std::string::npos);
+            EXPECT_EQ(Raw(r.state, "slots").find_first_of("123456789"), std::string::npos);
         }
         ++outcomes[outcome];
     }
@@ -372,7 +313,7 @@ TEST_F(FaultsTest, EveryCallOfALoadFailsInTurn) {
     const Files files = {{"A.JUB", kBankA}, {"B.JUB", kBankB}};
     Job job{files, kSettle + kOpenLoad + kLoadRow1, "", 150};
     Outcome loaded = Baseline(job), start = Baseline({files, kSettle, "", 60});
-    ASSERT_EQ(Field(loaded.state, "bankFileName"), "\"B.JUB\"");
+    ASSERT_EQ(Raw(loaded.state, "bankFileName"), "\"B.JUB\"");
     ASSERT_EQ(KitCalls(loaded.state, "open"), 2);
     const int startReads = KitCalls(start.state, "read"), reads = KitCalls(loaded.state, "read");
     ASSERT_GT(reads - startReads, int(kBankB.size()));
@@ -444,12 +385,11 @@ TEST(FailOption, AWrongFaultIsRefusedBeforeTheEditorStarts) {
     ASSERT_TRUE(dir.ok());
     for (const char* bad : {"write", "write:0", "write:-1", "write:x", "wrote:1", "write:1,", ":1", "alloc:1;open:2"}) {
         SCOPED_TRACE(bad);
-        std::string cmd = "cd " + Quoted(dir.path()) + " && " + Quoted(kHost) + " --fail " + Quoted(bad) +
-                          " -- A.JUB >out.txt 2>err.txt </dev/null";
-        int raw = std::system(cmd.c_str());
-        EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 2);
-        EXPECT_NE(scratch::ReadFile(dir.path() + "/err.txt").find("--fail takes KIND:N"), std::string::npos);
-        EXPECT_EQ(scratch::ReadFile(dir.path() + "/out.txt"), "");  // no banner: the editor never ran
+        const headless_run::Result r =
+            headless_run::RunIn(dir.path(), headless_run::Quoted(kHost) + " --fail " + headless_run::Quoted(bad) + " -- A.JUB");
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("--fail takes KIND:N"), std::string::npos);
+        EXPECT_EQ(r.out, "");  // no banner: the editor never ran
     }
 }
 

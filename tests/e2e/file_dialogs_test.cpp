@@ -22,17 +22,19 @@
 #include "tests/headless_run.h"
 #include "tests/pictures.h"
 #include "tests/scratch.h"
+#include "tests/state_json.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+using pictures::CountDifferences;
+using pictures::Drawn;
+using pictures::Fill;
 using pictures::Image;
 using pictures::ReadPng;
 
 const std::string kHostBinary = JUBE_BUILD_DIR "/jube-headless";
-const std::string kPatternFile = JUBE_BUILD_DIR "/jube.BFT";
-const fs::path kGoldenDir = fs::path(JUBE_SOURCE_DIR) / "tests" / "golden";
 
 // Where the dialogs open when their buttons are clicked: the load button at
 // (16, 224) puts the load window at (16, 183), the save button at (40, 224)
@@ -54,8 +56,6 @@ const KeyBox kKeys[] = {
     {".", 256, 76, 278, 98},   {"SFT", 328, 76, 362, 98}, {"SPACE", 76, 100, 266, 122}, {"LEFT", 268, 100, 290, 122},
     {"RIGHT", 340, 100, 362, 122}, {"TAB", 4, 28, 38, 50}, {"CTRL", 4, 52, 50, 74}, {"UP", 292, 100, 314, 122},
 };
-
-using headless_run::Quoted;
 
 // A script, line by line.
 struct Script {
@@ -90,23 +90,10 @@ struct Result {
     std::string err;
 };
 
-// "[(n):" and the rest of the --state JSON, as text.
+// The --state JSON of a run: the text of a field's value as the host wrote it.
 struct State {
     std::string json;
-    std::string field(const std::string& name) const {
-        size_t at = json.find("\"" + name + "\": ");
-        if (at == std::string::npos) return "<none>";
-        at += name.size() + 4;
-        size_t end = json[at] == '"' ? json.find('"', at + 1) + 1 : json.find_first_of(",}", at);
-        if (json[at] == '[') {
-            int depth = 0;
-            for (end = at; end < json.size(); ++end) {
-                if (json[end] == '[') ++depth;
-                if (json[end] == ']' && --depth == 0) { ++end; break; }
-            }
-        }
-        return json.substr(at, end - at);
-    }
+    std::string field(const std::string& name) const { return state_json::Raw(json, name); }
 };
 
 // A bank as the writer writes it: its header, then each effect under a
@@ -131,36 +118,6 @@ time_t Utc(int year, int month, int day, int hour, int minute) {
     return timegm(&tm);
 }
 
-// The palette and the half-width font of the editor, on the machine of this
-// process, for pictures of what the screen must show.
-void StartDrawing() {
-    gMachine.reset();
-    ResetInputServices();
-    ResetPatterns();
-    PoolReset(kDefaultPoolBytes);
-    GraphicsStart();
-    ClearTextScreen();
-    ASSERT_GT(LoadPatternFile(kPatternFile.c_str()), 0);
-    ApplyPalette();
-    GraphicsShow();
-    BuildHalfWidthFont();
-}
-
-Image Composed() {
-    Image img;
-    img.w = kScreenW;
-    img.h = kScreenH;
-    img.rgb.resize(size_t(kScreenW) * kScreenH * 3);
-    ComposeScreen(gMachine, img.rgb.data());
-    return img;
-}
-
-void Fill(int colour, int x1, int y1, int x2, int y2) {
-    GrcgSetColor(0xC0, colour);
-    FillBox(x1, y1, x2, y2);
-    GrcgOff();
-}
-
 // A shadowed line of text as the dialogs paint one: colour over shadow, one
 // pixel right and down, all cut to the box.
 void Line(int x, int y, const std::string& text, int shadow, int colour, int x1, int y1, int x2, int y2) {
@@ -173,33 +130,23 @@ void Line(int x, int y, const std::string& text, int shadow, int colour, int x1,
 // The load list as it must look: these lines from the first row on, the
 // row `highlighted` (-1 for none) in the highlight's colours.
 Image ExpectedList(const std::vector<std::string>& lines, int highlighted = -1) {
-    StartDrawing();
-    Fill(5, kListX1, kListY1, kListX2, kListY2);
-    for (size_t i = 0; i < lines.size() && i < 10; ++i)
-        Line(kListX1 + 4, RowY(int(i)), lines[i], 15, 9, kListX1, kListY1, kListX2, kListY2);
-    // The highlight is painted over the page, within its 16 lines.
-    if (highlighted >= 0) {
-        int y = RowY(highlighted);
-        Fill(8, kListX1, y, kListX2, y + 15);
-        Line(kListX1 + 4, y, lines[size_t(highlighted)], 1, 15, kListX1, y, kListX2, y + 15);
-    }
-    return Composed();
-}
-
-// Pixels of the box where the two pictures differ, leaving out the 16 x 16
-// pointer at (px, py).
-int Differences(const Image& a, const Image& b, int x1, int y1, int x2, int y2, int px = -100, int py = -100) {
-    int n = 0;
-    for (int y = y1; y <= y2; ++y)
-        for (int x = x1; x <= x2; ++x) {
-            if (x >= px && x < px + 16 && y >= py && y < py + 16) continue;
-            if (std::memcmp(a.at(x, y), b.at(x, y), 3) != 0) ++n;
+    return Drawn([&] {
+        Fill(5, kListX1, kListY1, kListX2, kListY2);
+        for (size_t i = 0; i < lines.size() && i < 10; ++i)
+            Line(kListX1 + 4, RowY(int(i)), lines[i], 15, 9, kListX1, kListY1, kListX2, kListY2);
+        // The highlight is painted over the page, within its 16 lines.
+        if (highlighted >= 0) {
+            int y = RowY(highlighted);
+            Fill(8, kListX1, y, kListX2, y + 15);
+            Line(kListX1 + 4, y, lines[size_t(highlighted)], 1, 15, kListX1, y, kListX2, y + 15);
         }
-    return n;
+    });
 }
 
+// Pixels of the list where the two pictures differ, leaving out the 16 x 16
+// pointer at (px, py).
 int ListDifferences(const Image& shot, const Image& expected, int px = -100, int py = -100) {
-    return Differences(shot, expected, kListX1, kListY1, kListX2, kListY2, px, py);
+    return CountDifferences(shot, expected, {kListX1, kListY1, kListX2, kListY2}, {px, py, px + 15, py + 15});
 }
 
 // The line of a list entry: name, size, date and time.
@@ -231,7 +178,8 @@ protected:
         std::vector<std::string> names;
         for (const auto& e : fs::directory_iterator(dir_)) {
             std::string n = e.path().filename().string();
-            if (n != "script.txt" && n != "state.json" && n != "err.txt" && n.find(".png") == std::string::npos)
+            if (n != "script.txt" && n != "state.json" && n != "out.txt" && n != "err.txt" &&
+                n.find(".png") == std::string::npos)
                 names.push_back(n);
         }
         std::sort(names.begin(), names.end());
@@ -241,17 +189,12 @@ protected:
     // The host in the test directory, in UTC, with the state written at
     // the end; words after the options go to the editor.
     Result Run(const Script& script, const std::vector<std::string>& words = {}, int limit = 3000) {
-        scratch::WriteFile(Path("script.txt"), script.text);
-        std::string cmd = "cd " + Quoted(dir_.string()) + " && TZ=UTC " + Quoted(kHostBinary) +
-                          " --script script.txt --state state.json --limit " + std::to_string(limit) + " --";
-        for (const std::string& w : words) cmd += " " + Quoted(w);
-        cmd += " >/dev/null 2>err.txt </dev/null";
-        int raw = std::system(cmd.c_str());
-        Result r;
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.err = Read("err.txt");
+        std::vector<std::string> args = {"--state", "state.json", "--limit", std::to_string(limit), "--"};
+        args.insert(args.end(), words.begin(), words.end());
+        const headless_run::Result run = headless_run::RunScript(dir_, kHostBinary, script.text, args, "TZ=UTC ");
+        fs::remove(Path("out.txt"));
         fs::remove(Path("err.txt"));
-        return r;
+        return {run.status, run.err};
     }
     State Ended() const { return {Read("state.json")}; }
     Image Shot(const std::string& name) const { return ReadPng(Path(name).string()); }
@@ -259,16 +202,7 @@ protected:
     // A golden screenshot of the source tree, written anew when
     // JUBE_UPDATE_GOLDEN is set.
     void ExpectGolden(const std::string& shot, const std::string& golden) {
-        Image got = Shot(shot);
-        ASSERT_EQ(got.w, kScreenW);
-        fs::path file = kGoldenDir / golden;
-        if (std::getenv("JUBE_UPDATE_GOLDEN")) {
-            fs::create_directories(kGoldenDir);
-            fs::copy_file(Path(shot), file, fs::copy_options::overwrite_existing);
-        }
-        Image want = ReadPng(file.string());
-        ASSERT_EQ(want.w, kScreenW) << "no golden " << file;
-        EXPECT_EQ(Differences(got, want, 0, 0, kScreenW - 1, kScreenH - 1), 0) << golden;
+        EXPECT_EQ(pictures::AgainstGolden(Path(shot), golden), "");
     }
 
     scratch::Dir scratch_{"jube-files"};
@@ -314,7 +248,7 @@ TEST_F(FileDialogs, FiveFilesAreListedByNameIgnoringCaseAndNeverScroll) {
         EXPECT_EQ(ListDifferences(got, list), 0) << shot;
     }
     EXPECT_EQ(ListDifferences(Shot("highlight.png"), ExpectedList(lines, 1), 100, RowY(1) + 8), 0);
-    ExpectGolden("highlight.png", "file_load_list.png");
+    ExpectGolden("highlight.png", "file_load_list");
 }
 
 class ManyFiles : public FileDialogs {
@@ -376,14 +310,15 @@ TEST_F(FileDialogs, NoBankFilesSaysSoUntilAClick) {
     s.click(100, 300).wait(3).move(kLoadX, kButtonY).wait(2).shot("after.png").quit();
     ASSERT_EQ(Run(s).status, 0);
 
-    StartDrawing();
-    Fill(5, kListX1, kListY1, kListX2, kListY2);
-    PutGraphicText(kListX1 + 4, kListY1 + 4, 16, "\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1", 9);
-    Image message = Composed();  // "ファイルがありません"
+    Image message = Drawn([] {
+        Fill(5, kListX1, kListY1, kListX2, kListY2);
+        // "ファイルがありません"
+        PutGraphicText(kListX1 + 4, kListY1 + 4, 16, "\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1", 9);
+    });
     EXPECT_EQ(ListDifferences(Shot("none.png"), message), 0);
     EXPECT_EQ(ListDifferences(Shot("still.png"), message), 0) << "a bare movement closed it";
     Image before = Shot("before.png"), after = Shot("after.png");
-    EXPECT_EQ(Differences(before, after, 0, 0, kScreenW - 1, kScreenH - 1), 0);
+    EXPECT_EQ(CountDifferences(before, after, {0, 0, kScreenW - 1, kScreenH - 1}), 0);
     EXPECT_EQ(Names(), (std::vector<std::string>{"A.BAK", "A.TXT"}));
 }
 
@@ -445,12 +380,13 @@ TEST_F(TwoBanks, ChoosingAnotherFileLoadsIt) {
     EXPECT_EQ(st.field("comments").substr(0, comments.size()), comments);
 
     // The title strip names the new bank.
-    StartDrawing();
-    const char title[] = "[( 3):B.JUB                                   ]";
-    Fill(7, 170, 1, 550, 16);
-    PutGraphicText(171, 2, 16, title, 15);
-    PutGraphicText(170, 1, 16, title, 9);
-    EXPECT_EQ(Differences(Shot("loaded.png"), Composed(), 170, 1, 550, 16), 0);
+    const Image titled = Drawn([] {
+        const char title[] = "[( 3):B.JUB                                   ]";
+        Fill(7, 170, 1, 550, 16);
+        PutGraphicText(171, 2, 16, title, 15);
+        PutGraphicText(170, 1, 16, title, 9);
+    });
+    EXPECT_EQ(CountDifferences(Shot("loaded.png"), titled, {170, 1, 550, 16}), 0);
 }
 
 TEST_F(TwoBanks, AFailedLoadKeepsTheBankAndItsNameSoRowZeroSavesTheOldFile) {
@@ -485,6 +421,24 @@ TEST_F(FileDialogs, ALongNameOrOneWithBlanksIsListedAsTheLineShowsItAndLoadedWho
     EXPECT_EQ(Ended().field("editBuffer"), "[700]");
 }
 
+// A name of 128 bytes or more does not fit the bank's name and is left out
+// of the list; one of 127 bytes is listed and loads under its whole name.
+// The longer one would come first.
+TEST_F(FileDialogs, ANameOf128BytesIsLeftOutOfTheListAndOneOf127BytesLoads) {
+    const std::string longest = std::string(123, 'B') + ".JUB", tooLong = std::string(124, 'A') + ".JUB";
+    ASSERT_EQ(longest.size(), 127u);
+    const std::string t = BankText("longest", {{600}});
+    Put(tooLong, BankText("too long", {{500}}));
+    Put(longest, t);
+    Script s;
+    s.openLoad().away().shot("list.png").move(100, RowY(0) + 8).wait(2).click(100, RowY(0) + 8).wait(5).quit();
+    ASSERT_EQ(Run(s).status, 0);
+    EXPECT_EQ(Ended().field("bankFileName"), "\"" + longest + "\"");
+    EXPECT_EQ(Ended().field("editBuffer"), "[600]");
+    EXPECT_EQ(ListDifferences(Shot("list.png"), ExpectedList({Entry(longest.substr(0, 12), long(t.size()), "01/02/03 04:05")})),
+              0);
+}
+
 TEST_F(FileDialogs, ANameWhoseShiftJisFormHasOtherSpellingsLoadsAndSavesToItsOwnFile) {
     // WAVE DASH; its Shift-JIS code 0x8160 reads back as FULLWIDTH TILDE.
     const std::string host = "A\xE3\x80\x9C.JUB";
@@ -511,7 +465,7 @@ TEST_F(FileDialogs, RowZeroWithNoNameSavesTempJub) {
     EXPECT_EQ(Names(), std::vector<std::string>{"temp.jub"});
     EXPECT_EQ(Read("temp.jub"), ";\r\n; temp.jub for bgmlib\r\n;\r\n;\r\n;\r\n");
     EXPECT_EQ(Ended().field("bankFileName"), "\"temp.jub\"");
-    ExpectGolden("save.png", "file_save_dialog.png");
+    ExpectGolden("save.png", "file_save_dialog");
 }
 
 TEST_F(FileDialogs, RowZeroSavesSongAsSongJubAndALongNameWhole) {
@@ -547,7 +501,7 @@ TEST_F(TwoBanks, ANameTypedWithShiftIsSavedInItsNormalForm) {
     EXPECT_EQ(Names(), (std::vector<std::string>{"A.JUB", "B.JUB", "SOQ!2NG.jub"}));
     EXPECT_EQ(Read("SOQ!2NG.jub"), a_);
     EXPECT_EQ(Read("A.JUB"), a_);
-    ExpectGolden("shift.png", "file_keyboard_shift.png");
+    ExpectGolden("shift.png", "file_keyboard_shift");
 }
 
 TEST_F(TwoBanks, TheKeyUnderEnterEndsInputAsEnterDoesAndLongNamesKeepEightCharacters) {
@@ -595,7 +549,7 @@ TEST_F(TwoBanks, ASaveThatMovesTheCurrentEffectDownShowsItWhereItNowIs) {
     Script chosen;
     chosen.key("3").wait(5).away().shot("chosen.png").quit();
     ASSERT_EQ(Run(chosen, {"A.JUB"}).status, 0);
-    EXPECT_EQ(Differences(Shot("saved.png"), Shot("chosen.png"), 0, 0, kScreenW - 1, kScreenH - 1), 0);
+    EXPECT_EQ(CountDifferences(Shot("saved.png"), Shot("chosen.png"), {0, 0, kScreenW - 1, kScreenH - 1}), 0);
 }
 
 TEST_F(FileDialogs, ASaveShowsTheCommentLinesOfTheCurrentEffectAsTheFileReadsThemBack) {
@@ -609,7 +563,7 @@ TEST_F(FileDialogs, ASaveShowsTheCommentLinesOfTheCurrentEffectAsTheFileReadsThe
     Script reloaded;
     reloaded.wait(5).away().shot("reloaded.png").quit();
     ASSERT_EQ(Run(reloaded, {"C.JUB"}).status, 0);
-    EXPECT_EQ(Differences(Shot("saved.png"), Shot("reloaded.png"), 0, 284, kScreenW - 1, 383), 0);
+    EXPECT_EQ(CountDifferences(Shot("saved.png"), Shot("reloaded.png"), {0, 284, kScreenW - 1, 383}), 0);
 }
 
 TEST_F(TwoBanks, AWindowCloseCancelsTheOpenDialogAndTheQuitQuestionComes) {
@@ -644,8 +598,8 @@ TEST_F(FileDialogs, NamesTooLongForTheirRowsLeaveNothingBehindWhenTheWindowsClos
     s.openSave().move(100, SaveRowY(0) + 8).wait(2).key("x").wait(3).move(kSaveX, kButtonY).wait(2).shot("after-save.png");
     s.quit();
     ASSERT_EQ(Run(s, {longName}).status, 0);
-    EXPECT_EQ(Differences(Shot("before-load.png"), Shot("after-load.png"), 0, 0, kScreenW - 1, kScreenH - 1), 0);
-    EXPECT_EQ(Differences(Shot("before-save.png"), Shot("after-save.png"), 0, 0, kScreenW - 1, kScreenH - 1), 0);
+    EXPECT_EQ(CountDifferences(Shot("before-load.png"), Shot("after-load.png"), {0, 0, kScreenW - 1, kScreenH - 1}), 0);
+    EXPECT_EQ(CountDifferences(Shot("before-save.png"), Shot("after-save.png"), {0, 0, kScreenW - 1, kScreenH - 1}), 0);
 }
 
 TEST_F(TwoBanks, ShiftStaysOnFromOneKeyboardToTheNextAndItsSquareSaysSo) {

@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/child_process.h"
+#include "tests/headless_run.h"
 #include "tests/pictures.h"
 #include "tests/scratch.h"
 
@@ -30,11 +32,9 @@ const fs::path kSource = JUBE_SOURCE_DIR;
 const fs::path kBuild = JUBE_BUILD_DIR;
 const fs::path kScreens = kSource / "docs" / "screens";
 
-std::string Quoted(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
+using child_process::Child;
+using child_process::OnPath;
+using headless_run::Quoted;
 
 // Runs a shell command; its exit status.
 int Shell(const std::string& command) {
@@ -87,74 +87,12 @@ TEST(GuideTest, TheScreenshotCommandRendersTheCommittedScreenshots) {
 
 // ---- An install ------------------------------------------------------------------
 
-// A child process with its output in a file, ended by its pid.
-class Child {
-public:
-    void Start(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& dir,
-               const std::string& log, int passFd = -1) {
-        pid_ = fork();
-        if (pid_ != 0) return;
-        if (chdir(dir.c_str()) != 0) _exit(127);
-        int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(fd, 1);
-        dup2(fd, 2);
-        if (passFd >= 0) dup2(passFd, 3);
-        for (int i = passFd >= 0 ? 4 : 3; i < 256; ++i) close(i);
-        for (const std::string& e : env) {
-            size_t eq = e.find('=');
-            if (eq == std::string::npos) unsetenv(e.c_str());
-            else setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
-        }
-        std::vector<char*> args;
-        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execv(args[0], args.data());
-        _exit(127);
-    }
-    // Asks it to end (SIGTERM) and waits; its exit status.
-    int Stop() {
-        if (pid_ <= 0) return -1;
-        kill(pid_, SIGTERM);
-        int st = 0;
-        for (int i = 0; i < 500; ++i) {
-            if (waitpid(pid_, &st, WNOHANG) == pid_) {
-                pid_ = -1;
-                return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-            }
-            std::this_thread::sleep_for(20ms);
-        }
-        return -1;
-    }
-    ~Child() {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-
-private:
-    pid_t pid_ = -1;
-};
-
-bool OnPath(const std::string& tool) { return Shell("command -v " + tool + " >/dev/null 2>&1") == 0; }
-
 // An X server of its own: Xvfb picks a free display and tells it through fd 3.
 class XServer {
 public:
-    explicit XServer(const std::string& dir) {
-        int ready[2];
-        if (pipe(ready) != 0) return;
-        xvfb_.Start({"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0", "1400x1000x24", "-nolisten", "tcp"}, {}, dir,
-                    dir + "/xvfb.log", ready[1]);
-        close(ready[1]);
-        std::string number;
-        pollfd p{ready[0], POLLIN, 0};
-        char c = 0;
-        while (c != '\n' && poll(&p, 1, 30000) == 1 && read(ready[0], &c, 1) == 1)
-            if (c >= '0' && c <= '9') number += c;
-        close(ready[0]);
-        if (c == '\n' && !number.empty()) display_ = ":" + number;
-    }
+    explicit XServer(const std::string& dir)
+        : display_(child_process::StartXServer(xvfb_, "/usr/bin/Xvfb", {"-screen", "0", "1400x1000x24", "-nolisten", "tcp"},
+                                               dir, dir + "/xvfb.log")) {}
     ~XServer() { xvfb_.Stop(); }
     const std::string& display() const { return display_; }
 
@@ -167,7 +105,7 @@ private:
 std::string RunWindowBriefly(const std::string& jube, const std::string& display, const std::string& dir) {
     Child j;
     std::string log = dir + "/jube.log";
-    j.Start({jube, "demo.JUB"}, {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy", "WAYLAND_DISPLAY"}, dir, log);
+    j.Start({jube, "demo.JUB"}, dir, {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy", "WAYLAND_DISPLAY"}, log);
     // The banner comes first; a missing pattern file is told right after it.
     for (int i = 0; i < 150 && scratch::ReadFile(log).find("PC9801") == std::string::npos; ++i)
         std::this_thread::sleep_for(20ms);
@@ -269,8 +207,23 @@ TEST(GuideTest, TheReadmeListsEveryOptionAndCommandOfThePrograms) {
         }
         EXPECT_GT(options, 0);
     }
-    for (const char* command : {"dump", "resave", "wav", "check", "header"})
+    for (const char* command : {"dump", "resave", "wav", "check", "header", "gen"})
         EXPECT_NE(readme.find(std::string("jubetool ") + command + " "), std::string::npos) << command;
+}
+
+// The editor's switches and the history's keys are told by --help and in
+// the README's tables.
+TEST(GuideTest, HelpAndTheReadmeTellTheSwitchesAndTheHistorysKeys) {
+    std::string readme = scratch::ReadFile(kSource / "README.md");
+    std::vector<std::string> programs{"jube-headless"};
+    if (fs::exists(kBuild / "jube")) programs.push_back("jube");
+    for (const std::string& program : programs) {
+        std::string help = Output(Quoted((kBuild / program).string()) + " --help");
+        for (const char* word : {"[-n] [-p]", "  -p ", "Ctrl+Z", "Ctrl+Y", "Ctrl+Shift+Z"})
+            EXPECT_NE(help.find(word), std::string::npos) << program << " --help: " << word;
+    }
+    for (const char* row : {"| Ctrl+Z |", "| Ctrl+Y, Ctrl+Shift+Z |", "[BANK] [-n] [-p]"})
+        EXPECT_NE(readme.find(row), std::string::npos) << row;
 }
 
 }  // namespace

@@ -37,6 +37,8 @@ const char kNoMemory[] = "\x83\x81\x83\x82\x83\x8a\x82\xaa\x8e\xe6\x93\xbe\x8f\x
 using scratch::ReadFile;
 using scratch::WriteFile;
 
+using pictures::CountDifferences;
+using pictures::Drawn;
 using pictures::Image;
 using pictures::ReadPng;
 
@@ -110,39 +112,6 @@ protected:
     scratch::Dir scratch_{"jube-e2e"};
     fs::path dir_;
 };
-
-// The screen the kit itself draws on a fresh machine after loading
-// `patterns`: palette applied, then `draw`.
-template <class Draw>
-Image DrawnInProcess(const fs::path& patterns, bool lcd, Draw draw) {
-    gMachine.reset();
-    ResetInputServices();
-    ResetPatterns();
-    PoolReset(kDefaultPoolBytes);
-    GraphicsStart();
-    ClearTextScreen();
-    LcdPalette = lcd ? 1 : 0;
-    EXPECT_GT(LoadPatternFile(patterns.c_str()), 0);
-    ApplyPalette();
-    GraphicsShow();
-    draw();
-    Image img;
-    img.w = kScreenW;
-    img.h = kScreenH;
-    img.rgb.resize(size_t(kScreenW) * kScreenH * 3);
-    ComposeScreen(gMachine, img.rgb.data());
-    LcdPalette = 0;
-    return img;
-}
-
-// Counts the pixels of the box where the two images differ.
-int Differences(const Image& a, const Image& b, int x1, int y1, int x2, int y2) {
-    int n = 0;
-    for (int y = y1; y <= y2; ++y)
-        for (int x = x1; x <= x2; ++x)
-            if (std::memcmp(a.at(x, y), b.at(x, y), 3) != 0) ++n;
-    return n;
-}
 
 TEST_F(HeadlessHost, MalformedScriptStopsBeforeTheEditorWithItsLineNumber) {
     struct Case { const char* script; const char* says; };
@@ -411,8 +380,8 @@ TEST_F(HeadlessHost, APoolTooSmallForTheCommentStoreSaysSoOnRow24) {
     Image shot = ReadPng(dir_ / "mem.png");
     ASSERT_EQ(shot.w, kScreenW);
 
-    Image expected = DrawnInProcess(dir_ / "bin" / "jube.BFT", false, [] { PutText(1, 24, kNoMemory, 1); });
-    EXPECT_EQ(Differences(shot, expected, 0, 24 * 16, kScreenW - 1, kScreenH - 1), 0);
+    Image expected = Drawn([] { PutText(1, 24, kNoMemory, 1); }, (dir_ / "bin" / "jube.BFT").string());
+    EXPECT_EQ(CountDifferences(shot, expected, {0, 24 * 16, kScreenW - 1, kScreenH - 1}), 0);
     // The text is black on the green background, so the band is not empty.
     int black = 0;
     for (int y = 24 * 16; y < kScreenH; ++y)
@@ -431,8 +400,8 @@ TEST_F(HeadlessHost, AfterStartUpThePatternFilesPaletteAndThePointerShow) {
         Image shot = ReadPng(dir_ / "start.png");
         ASSERT_EQ(shot.w, kScreenW);
 
-        Image expected = DrawnInProcess(dir_ / "bin" / "jube.BFT", lcd, [] { PutPattern(320, 200, 63); });
-        EXPECT_EQ(Differences(shot, expected, 320, 200, 335, 215), 0) << (lcd ? "grey" : "colour");
+        Image expected = Drawn([] { PutPattern(320, 200, 63); }, (dir_ / "bin" / "jube.BFT").string(), lcd);
+        EXPECT_EQ(CountDifferences(shot, expected, {320, 200, 335, 215}), 0) << (lcd ? "grey" : "colour");
         for (int x = 0; x < 15; ++x) {  // the top row holds colours 1-15
             const uint8_t* px = shot.at(320 + x, 200);
             const uint8_t* level = kTestPalette[1 + x];

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "tests/scratch.h"
+#include "tests/sounds.h"
+#include "tests/unprivileged.h"
 
 namespace {
 
@@ -35,13 +37,21 @@ protected:
     std::string ReadFile(const std::string& name) const { return scratch::ReadFile(Path(name)); }
     bool Exists(const std::string& name) const { return std::filesystem::exists(Path(name)); }
 
-    // Runs jubetool with these words in the test directory.
-    Outcome Jubetool(const std::vector<std::string>& words) const {
+    // Runs jubetool with these words in the test directory; as the
+    // unprivileged user (tests/unprivileged.h) when `asUser`.
+    Outcome Jubetool(const std::vector<std::string>& words, bool asUser = false) const {
         std::string command = "cd '" + dir_ + "' && '" JUBE_BUILD_DIR "/jubetool'";
         for (const auto& w : words) command += " '" + w + "'";
         command += " >'" + dir_ + "/.out' 2>'" + dir_ + "/.err'";
-        int status = std::system(command.c_str());
-        Outcome run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(".out"), ReadFile(".err")};
+        int status = -1;
+        if (asUser) {
+            unprivileged::HandOver(dir_);
+            status = unprivileged::System(command);
+        } else {
+            int raw = std::system(command.c_str());
+            status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        }
+        Outcome run{status, ReadFile(".out"), ReadFile(".err")};
         std::filesystem::remove(Path(".out"));
         std::filesystem::remove(Path(".err"));
         return run;
@@ -99,12 +109,17 @@ TEST_F(JubetoolTest, FailuresExitWithTheResultAndItsMessage) {
     WriteFile("X.BAK", kSample);
     WriteFile("X.$$$", "the user's");
     const FailureCase cases[] = {
-        {"a missing bank", {"dump", "NONE.JUB"}, 1, "指定されたファイルがありません"},
-        {"a directory", {"dump", "DIR.JUB"}, 1, "指定されたファイルがありません"},
-        {"too many effects", {"dump", "MANY.JUB"}, 4, "データが設定出来ませんでした"},
-        {"a read-only backup", {"resave", "A.JUB"}, 1, "指定されたファイルが削除できません"},
+        // Each message names its file, the editor's words with English beside them.
+        {"a missing bank", {"dump", "NONE.JUB"}, 1,
+         "jubetool: NONE.JUB: 指定されたファイルがありません (the file does not exist)\n"},
+        {"a directory", {"dump", "DIR.JUB"}, 1, "jubetool: DIR.JUB: 指定されたファイルがありません (the file does not exist)\n"},
+        {"too many effects", {"dump", "MANY.JUB"}, 4,
+         "jubetool: MANY.JUB: データが設定出来ませんでした (the file holds more effects than the bank's 32)\n"},
+        {"a read-only backup", {"resave", "A.JUB"}, 1,
+         "jubetool: A.JUB: 指定されたファイルが削除できません (its old backup (.BAK) cannot be deleted)\n"},
         {"a file in the way of the old file", {"resave", "X.BAK"}, 2,
-         "jubetool: 指定されたファイル名が変更できません\njubetool: X.$$$ が既にあります\n"},
+         "jubetool: X.BAK: 指定されたファイル名が変更できません (the file cannot be given its backup name, so it is "
+         "not written over)\njubetool: X.BAK: X.$$$ が既にあります (X.$$$ is in the way)\n"},
         {"no command", {}, 64, "usage"},
         {"no bank", {"dump"}, 64, "usage"},
         {"an unknown command", {"frob", "A.JUB"}, 64, "usage"},
@@ -123,6 +138,66 @@ TEST_F(JubetoolTest, FailuresExitWithTheResultAndItsMessage) {
     EXPECT_EQ(ReadFile("A.BAK"), "old");
     EXPECT_EQ(ReadFile("X.BAK"), kSample);
     EXPECT_EQ(ReadFile("X.$$$"), "the user's");
+}
+
+// Banks the user may not read or write, jubetool run as a user whom file
+// modes bind (also when the suite runs as root): a bank that is there but
+// may not be read is refused by every command, with nothing written; a save
+// over such a name keeps the old bytes as the backup or refuses and says why.
+struct PermissionCase {
+    const char* name;
+    mode_t mode;  // of LOCKED.JUB, or of the folder RO holding it
+    bool folder;
+    std::vector<std::string> words;
+    int status;
+    std::string message;  // on standard error
+    bool oldInBackup;     // the old bytes in LOCKED.BAK, a new bank in LOCKED.JUB
+};
+
+TEST_F(JubetoolTest, BanksThatMayNotBeReadOrWrittenKeepTheirBytes) {
+    const std::string cannotRead = "指定されたファイルが読み込めません (the file is there but may not be read)\n";
+    const std::string cannotRename =
+        "jubetool: LOCKED.JUB: 指定されたファイル名が変更できません (the file cannot be given its backup name, so it "
+        "is not written over)\n";
+    const PermissionCase cases[] = {
+        {"dump, mode 000", 0000, false, {"dump", "LOCKED.JUB"}, 2, "jubetool: LOCKED.JUB: " + cannotRead, false},
+        {"dump, mode 200", 0200, false, {"dump", "LOCKED.JUB"}, 2, "jubetool: LOCKED.JUB: " + cannotRead, false},
+        {"resave, mode 200", 0200, false, {"resave", "LOCKED.JUB"}, 2, cannotRead, false},
+        {"check, mode 200", 0200, false, {"check", "LOCKED.JUB"}, 2, cannotRead, false},
+        {"header, mode 000", 0000, false, {"header", "LOCKED.JUB"}, 2, cannotRead, false},
+        {"wav, mode 200", 0200, false, {"wav", "LOCKED.JUB", "1", "x.wav"}, 2, cannotRead, false},
+        {"gen into mode 200", 0200, false, {"gen", "laser", "LOCKED.JUB", "1"}, 2, cannotRead, false},
+        {"gen into mode 000", 0000, false, {"gen", "jump", "LOCKED.JUB", "2", "--seed", "5"}, 2, cannotRead, false},
+        {"resave over mode 200", 0200, false, {"resave", "A.JUB", "LOCKED.JUB"}, 0, "", true},
+        {"resave over mode 000", 0000, false, {"resave", "A.JUB", "LOCKED.JUB"}, 2, cannotRename, false},
+        {"resave of mode 444", 0444, false, {"resave", "LOCKED.JUB"}, 2, cannotRename, false},
+        {"gen into mode 444", 0444, false, {"gen", "hit", "LOCKED.JUB", "1"}, 2, cannotRename, false},
+        {"resave in a read-only folder", 0555, true, {"resave", "RO/LOCKED.JUB"}, 2, "指定されたファイル名が変更できません", false},
+    };
+    const std::string old = "; the user's own\r\n440\r\n0\r\n";
+    for (const PermissionCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string bank = c.folder ? "RO/LOCKED.JUB" : "LOCKED.JUB";
+        if (c.folder) std::filesystem::create_directory(Path("RO"));
+        WriteFile(bank, old);
+        WriteFile("A.JUB", kSample);
+        unprivileged::HandOver(dir_);
+        ASSERT_EQ(chmod(Path(c.folder ? "RO" : bank).c_str(), c.mode), 0);
+        Outcome run = Jubetool(c.words, true);
+        EXPECT_EQ(run.status, c.status);
+        if (c.message.empty()) EXPECT_EQ(run.err, "");
+        else EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        if (c.oldInBackup) {
+            EXPECT_EQ(unprivileged::ReadAnyway(Path("LOCKED.BAK")), old);
+            EXPECT_EQ(ReadFile("LOCKED.JUB"), kSample);  // A.JUB as the writer writes it
+        } else {
+            EXPECT_EQ(unprivileged::ReadAnyway(Path(bank)), old);
+            EXPECT_FALSE(Exists("LOCKED.BAK") || Exists("RO/LOCKED.BAK") || Exists("x.wav"));
+        }
+        EXPECT_EQ(ReadFile("A.JUB"), kSample);
+        chmod(Path("RO").c_str(), 0755);
+        for (const auto& e : std::filesystem::directory_iterator(dir_)) std::filesystem::remove_all(e.path());
+    }
 }
 
 TEST_F(JubetoolTest, ResaveKeepsABackupAndWritesTheEditorsFile) {
@@ -370,15 +445,8 @@ TEST_F(JubetoolTest, HeaderNamesComeFromNameOrFromTheBank) {
 
 // ---- wav ---------------------------------------------------------------------
 
-// The samples of a WAV file as WavWriter writes it (44-byte header).
-std::vector<int16_t> WavSamples(const std::string& path) {
-    std::string bytes = scratch::ReadFile(path);
-    std::vector<int16_t> s;
-    if (bytes.size() < 44 || bytes.compare(0, 4, "RIFF") || bytes.compare(36, 4, "data")) return s;
-    s.resize((bytes.size() - 44) / 2);
-    if (!s.empty()) std::memcpy(s.data(), bytes.data() + 44, s.size() * 2);  // no copy to an empty vector's null
-    return s;
-}
+// The samples of a WAV file as WavWriter writes it.
+std::vector<int16_t> WavSamples(const std::string& path) { return sounds::WavSamples(scratch::ReadFile(path)); }
 
 // The sounds of a recording: each run from a non-zero sample to the last
 // non-zero one before `gap` silent samples.

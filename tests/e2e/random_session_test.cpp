@@ -31,6 +31,25 @@ TEST(RandomSession, FourSeededChunksOf5000EventsRunClean) {
     EXPECT_GE(events, 20000);
 }
 
+// A pool too small for start-up: the editor never starts, the first key of
+// the script ends the program with status 0, and the chunk is no clean run.
+TEST(RandomSession, AChunkWhoseEditorNeverStartedFails) {
+    scratch::Dir dir("jube-session-pool");
+    ASSERT_TRUE(dir.ok());
+    for (const auto& [name, bytes] : random_session::StartingBanks()) scratch::WriteFile(dir.path() + "/" + name, bytes);
+    const random_session::Script s = random_session::Generator(11).Make(300);
+    const std::pair<const char*, const char*> pools[] = {{"4000", "BFNT+ file error !!"}, {"30000", "bgm_init error !!"}};
+    for (const auto& [pool, message] : pools) {
+        SCOPED_TRACE(pool);
+        random_session::Chunk c =
+            random_session::RunChunk(kHost, kJubetool, dir.path(), s, 60, std::string(" --pool ") + pool);
+        EXPECT_EQ(c.status, 0);
+        EXPECT_EQ(c.problem, std::string("the editor never started: ") + message);
+    }
+    // With room for it, the same script runs clean.
+    EXPECT_EQ(random_session::RunChunk(kHost, kJubetool, dir.path(), s, 60).problem, "");
+}
+
 TEST(RandomSession, ASeedGivesOneScriptAndAnotherSeedAnother) {
     const std::string a = random_session::Generator(5).Make(300).text;
     EXPECT_EQ(random_session::Generator(5).Make(300).text, a);

@@ -22,8 +22,10 @@
 #include <thread>
 #include <vector>
 
+#include "tests/child_process.h"
 #include "tests/e2e/sound_server.h"
 #include "tests/pictures.h"
+#include "tests/scratch.h"
 
 #ifdef JUBE_HAVE_X11
 #include <X11/Xlib.h>
@@ -39,20 +41,9 @@ using namespace std::chrono_literals;
 
 const std::string kBuild = JUBE_BUILD_DIR;
 
-bool OnPath(const std::string& tool) {
-    const char* path = std::getenv("PATH");
-    std::istringstream dirs(path ? path : "");
-    for (std::string d; std::getline(dirs, d, ':');)
-        if (!d.empty() && access((d + "/" + tool).c_str(), X_OK) == 0) return true;
-    return false;
-}
-
-std::string ReadFile(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
+using child_process::Child;
+using child_process::OnPath;
+using scratch::ReadFile;
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> out;
@@ -63,21 +54,12 @@ std::vector<std::string> Lines(const std::string& text) {
 
 // ---- Pictures ----------------------------------------------------------------
 
-struct Image {
-    int w = 0, h = 0;
-    std::vector<uint32_t> px;  // 0xRRGGBB, rows from the top
-    uint32_t at(int x, int y) const { return px[size_t(y) * w + x]; }
-};
+using pictures::Image;
 
+// A PNG file as a picture; false when it could not be read.
 bool ReadPng(const fs::path& path, Image& img) {
-    pictures::Image png = pictures::ReadPng(path.string());
-    if (png.rgb.empty()) return false;
-    img.w = png.w;
-    img.h = png.h;
-    img.px.resize(size_t(img.w) * img.h);
-    for (int y = 0; y < img.h; ++y)
-        for (int x = 0; x < img.w; ++x) img.px[size_t(y) * img.w + x] = png.rgb32(x, y);
-    return true;
+    img = pictures::ReadPng(path.string());
+    return !img.rgb.empty();
 }
 
 // A rectangle of the X server's screen, from the XWD file that Xvfb keeps
@@ -97,13 +79,15 @@ bool ReadScreen(const fs::path& xwd, int x0, int y0, int w, int h, Image& img) {
     if (d.size() < base + size_t(stride) * height) return false;
     img.w = w;
     img.h = h;
-    img.px.resize(size_t(w) * h);
+    img.rgb.resize(size_t(w) * h * 3);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const auto* b = reinterpret_cast<const uint8_t*>(d.data()) + base + size_t(y0 + y) * stride + size_t(x0 + x) * 4;
-            uint32_t v = byteOrder == 0 ? uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16
-                                        : uint32_t(b[3]) | uint32_t(b[2]) << 8 | uint32_t(b[1]) << 16;
-            img.px[size_t(y) * w + x] = v;
+            uint8_t* p = &img.rgb[(size_t(y) * w + x) * 3];
+            // The pixel holds blue, green and red in its low three bytes, in the server's order.
+            p[0] = byteOrder == 0 ? b[2] : b[1];
+            p[1] = byteOrder == 0 ? b[1] : b[2];
+            p[2] = byteOrder == 0 ? b[0] : b[3];
         }
     return true;
 }
@@ -123,11 +107,11 @@ std::string CompareWindow(const Image& window, const Image& screen, Box skip = {
             if (x >= skip.x && y >= skip.y && x < skip.x + skip.w && y < skip.y + skip.h) continue;
             int sx = x - ox, sy = y - oy;
             bool inside = sx >= 0 && sy >= 0 && sx < 640 * s && sy < 400 * s;
-            uint32_t want = inside ? screen.at(sx / s, sy / s) : 0;
-            if (window.at(x, y) == want) continue;
+            uint32_t want = inside ? screen.rgb32(sx / s, sy / s) : 0;
+            if (window.rgb32(x, y) == want) continue;
             if (!wrong++) {
                 char buf[128];
-                std::snprintf(buf, sizeof buf, "window pixel (%d, %d) is %06X, not %06X", x, y, window.at(x, y), want);
+                std::snprintf(buf, sizeof buf, "window pixel (%d, %d) is %06X, not %06X", x, y, window.rgb32(x, y), want);
                 first = buf;
             }
         }
@@ -135,63 +119,6 @@ std::string CompareWindow(const Image& window, const Image& screen, Box skip = {
 }
 
 // ---- Processes -----------------------------------------------------------------
-
-class Child {
-public:
-    // Runs argv[0] (a path) in `dir` with these extra environment words;
-    // standard output and error go to `log`, and `passFd` becomes its fd 3.
-    void Start(const std::vector<std::string>& argv, const fs::path& dir, const std::vector<std::string>& env,
-               const fs::path& log, int passFd = -1) {
-        pid_ = fork();
-        if (pid_ == 0) {
-            if (chdir(dir.c_str()) != 0) _exit(127);
-            int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(fd, 1);
-            dup2(fd, 2);
-            if (passFd >= 0) dup2(passFd, 3);
-            for (const std::string& e : env) {
-                size_t eq = e.find('=');
-                if (eq == std::string::npos) unsetenv(e.c_str());
-                else setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
-            }
-            for (int i = passFd >= 0 ? 4 : 3; i < 256; ++i) close(i);
-            std::vector<char*> args;
-            for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-            args.push_back(nullptr);
-            execv(args[0], args.data());
-            _exit(127);
-        }
-    }
-    pid_t pid() const { return pid_; }
-    // The exit status, or nothing if it is still running after `limit`.
-    std::optional<int> Wait(std::chrono::milliseconds limit) {
-        auto end = std::chrono::steady_clock::now() + limit;
-        for (;;) {
-            int st;
-            if (pid_ > 0 && waitpid(pid_, &st, WNOHANG) == pid_) {
-                pid_ = -1;
-                return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-            }
-            if (pid_ <= 0 || std::chrono::steady_clock::now() > end) return std::nullopt;
-            std::this_thread::sleep_for(20ms);
-        }
-    }
-    // Asks it to end and waits: an X server then takes away its lock file.
-    void Stop() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        Wait(10s);
-    }
-    ~Child() {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-
-private:
-    pid_t pid_ = -1;
-};
 
 std::string FindTool(const std::string& tool) {
     for (const char* d : {"/usr/bin/", "/usr/local/bin/", "/bin/"})
@@ -211,23 +138,11 @@ protected:
         dir_ = fs::temp_directory_path() / ("jube_window_" + std::to_string(getpid()));
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "fb");
-        // Xvfb takes a free display number itself and writes it to the pipe
-        // once it accepts connections: a number chosen here could be answered
-        // by another test's server that took it a moment before.
-        int ready[2];
-        ASSERT_EQ(pipe(ready), 0);
         xvfb_ = std::make_unique<Child>();
-        xvfb_->Start({FindTool("Xvfb"), "-displayfd", "3", "-screen", "0", screen_ + "x24", "-fbdir",
-                      (dir_ / "fb").string(), "-nolisten", "tcp", "-noreset"},
-                     dir_, {}, dir_ / "xvfb.log", ready[1]);
-        close(ready[1]);
-        std::string number;
-        pollfd p{ready[0], POLLIN, 0};
-        char c = 0;
-        while (c != '\n' && poll(&p, 1, 30000) == 1 && read(ready[0], &c, 1) == 1)
-            if (c >= '0' && c <= '9') number += c;
-        close(ready[0]);
-        if (c == '\n' && !number.empty()) display_ = ":" + number;
+        display_ = child_process::StartXServer(*xvfb_, FindTool("Xvfb"),
+                                               {"-screen", "0", screen_ + "x24", "-fbdir", (dir_ / "fb").string(),
+                                                "-nolisten", "tcp", "-noreset"},
+                                               dir_, dir_ / "xvfb.log");
         ASSERT_FALSE(display_.empty()) << "Xvfb did not start: " << ReadFile(dir_ / "xvfb.log");
     }
     void TearDown() override {
@@ -308,7 +223,7 @@ protected:
         for (int i = 0; i < 50; ++i) {
             std::this_thread::sleep_for(500ms);
             if (!CaptureWindow(g, img)) return false;
-            if (img.px == last.px) return true;
+            if (img.rgb == last.rgb) return true;
             last = img;
         }
         return false;

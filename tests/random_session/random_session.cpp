@@ -35,7 +35,8 @@ int main(int argc, char** argv) {
     long events = 100000, chunk = 5000;
     int timeout = 600;
     std::string host = Beside(argv[0], "jube-headless"), jubetool = Beside(argv[0], "jubetool"), options;
-    for (int i = 1; i < argc; ++i) {
+    // Each option takes a value: the pairs in turn.
+    for (int i = 1; i < argc; i += 2) {
         std::string a = argv[i];
         const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
         if (!v) {
@@ -48,13 +49,12 @@ int main(int argc, char** argv) {
         else if (a == "--host") host = v;
         else if (a == "--jubetool") jubetool = v;
         else if (a == "--timeout") timeout = std::atoi(v);
-        else if (a == "--pool") options += std::string(" --pool ") + random_session::Quoted(v);
+        else if (a == "--pool") options += std::string(" --pool ") + headless_run::Quoted(v);
         else {
             std::fprintf(stderr, "usage: jube_random_session [--seed N] [--events N] [--chunk N] [--host PATH] "
                                  "[--jubetool PATH] [--timeout SECONDS] [--pool BYTES]\n");
             return 64;
         }
-        ++i;
     }
     if (access(host.c_str(), X_OK) != 0 || chunk < 1) {
         std::fprintf(stderr, "jube_random_session: no host at %s\n", host.c_str());

@@ -8,6 +8,7 @@
 // tool (the long run) and by an end-to-end test (a short one).
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -22,7 +23,9 @@
 #include "bank/load_dialog.h"
 #include "bank/save_dialog.h"
 #include "platform/kit/sjis.h"
+#include "tests/headless_run.h"
 #include "tests/scratch.h"
+#include "tests/state_json.h"
 
 namespace random_session {
 
@@ -99,6 +102,13 @@ private:
                                              "HELP", "UP", "DOWN", "LEFT", "RIGHT", "ROLLUP", "ROLLDOWN", "STOP",
                                              "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10"};
         std::string k;
+        // The history's keys: Ctrl+Z, Ctrl+Y, Ctrl+Shift+Z.
+        if (rng_.Chance(8)) {
+            static const char* const kHistory[] = {"key z ctrl", "key z ctrl", "key y ctrl", "key Z shift ctrl"};
+            Line(kHistory[rng_.Below(4)], 1);
+            Wait(rng_.Between(0, 2));
+            return;
+        }
         if (rng_.Chance(60)) k = std::string(1, char(rng_.Between(0x21, 0x7E)));
         else k = kNamed[rng_.Below(int(std::size(kNamed)))];
         std::string mods;
@@ -227,121 +237,6 @@ private:
     Script* out_ = nullptr;
 };
 
-// ---- The state's JSON -----------------------------------------------------------
-
-struct Json {
-    enum Kind { Null, Bool, Number, String, Array, Object } kind = Null;
-    bool truth = false;
-    double number = 0;
-    std::string text;
-    std::vector<Json> items;
-    std::map<std::string, Json> fields;
-
-    const Json& operator[](const std::string& key) const {
-        static const Json none;
-        auto f = fields.find(key);
-        return f == fields.end() ? none : f->second;
-    }
-};
-
-class JsonReader {
-public:
-    explicit JsonReader(const std::string& s) : s_(s) {}
-    bool Read(Json& out) {
-        bool ok = Value(out);
-        Blank();
-        return ok && i_ == s_.size();
-    }
-
-private:
-    void Blank() {
-        while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\n' || s_[i_] == '\r' || s_[i_] == '\t')) ++i_;
-    }
-    bool Value(Json& v) {
-        Blank();
-        if (i_ >= s_.size()) return false;
-        char c = s_[i_];
-        if (c == '"') {
-            v.kind = Json::String;
-            return Text(v.text);
-        }
-        if (c == '[') {
-            v.kind = Json::Array;
-            ++i_;
-            Blank();
-            if (i_ < s_.size() && s_[i_] == ']') return ++i_, true;
-            for (;;) {
-                v.items.emplace_back();
-                if (!Value(v.items.back())) return false;
-                Blank();
-                if (i_ < s_.size() && s_[i_] == ',') { ++i_; continue; }
-                return i_ < s_.size() && s_[i_++] == ']';
-            }
-        }
-        if (c == '{') {
-            v.kind = Json::Object;
-            ++i_;
-            Blank();
-            if (i_ < s_.size() && s_[i_] == '}') return ++i_, true;
-            for (;;) {
-                Blank();
-                std::string key;
-                if (!Text(key)) return false;
-                Blank();
-                if (i_ >= s_.size() || s_[i_++] != ':') return false;
-                if (!Value(v.fields[key])) return false;
-                Blank();
-                if (i_ < s_.size() && s_[i_] == ',') { ++i_; continue; }
-                return i_ < s_.size() && s_[i_++] == '}';
-            }
-        }
-        for (const char* word : {"true", "false", "null"}) {
-            if (s_.compare(i_, std::strlen(word), word) != 0) continue;
-            i_ += std::strlen(word);
-            v.kind = word[0] == 'n' ? Json::Null : Json::Bool;
-            v.truth = word[0] == 't';
-            return true;
-        }
-        size_t start = i_;
-        while (i_ < s_.size() && (s_[i_] == '-' || s_[i_] == '.' || (s_[i_] >= '0' && s_[i_] <= '9'))) ++i_;
-        if (i_ == start) return false;
-        v.kind = Json::Number;
-        v.number = std::atof(s_.substr(start, i_ - start).c_str());
-        return true;
-    }
-    bool Text(std::string& out) {
-        if (i_ >= s_.size() || s_[i_] != '"') return false;
-        for (++i_; i_ < s_.size(); ++i_) {
-            char c = s_[i_];
-            if (c == '"') return ++i_, true;
-            if (c != '\\') { out += c; continue; }
-            if (++i_ >= s_.size()) return false;
-            char e = s_[i_];
-            if (e == 'u') {
-                if (i_ + 4 >= s_.size()) return false;
-                unsigned code = unsigned(std::stoul(s_.substr(i_ + 1, 4), nullptr, 16));
-                i_ += 4;
-                if (code < 0x80) {
-                    out += char(code);
-                } else if (code < 0x800) {
-                    out += char(0xC0 | (code >> 6));
-                    out += char(0x80 | (code & 0x3F));
-                } else {
-                    out += char(0xE0 | (code >> 12));
-                    out += char(0x80 | ((code >> 6) & 0x3F));
-                    out += char(0x80 | (code & 0x3F));
-                }
-            } else {
-                out += e == 't' ? '\t' : e == 'n' ? '\n' : e == 'r' ? '\r' : e;
-            }
-        }
-        return false;
-    }
-
-    const std::string& s_;
-    size_t i_ = 0;
-};
-
 // ---- The checks ------------------------------------------------------------------
 
 // What is wrong with the state of a run, "" when nothing: the invariants of
@@ -350,8 +245,9 @@ private:
 // bytes in Shift-JIS, the current slot equal to the edit buffer), and the
 // pointer shown at every poll of the main loop.
 inline std::string CheckState(const std::string& text) {
-    Json s;
-    if (!JsonReader(text).Read(s) || s.kind != Json::Object) return "the state is no JSON object";
+    using state_json::Json;
+    const Json s = state_json::Read(text);
+    if (s.kind != Json::Object) return "the state is no JSON object";
     auto count = [&](const char* key, int lo, int hi) -> std::string {
         const Json& v = s[key];
         if (v.kind != Json::Number || v.number < lo || v.number > hi) return std::string(key) + " out of range";
@@ -391,12 +287,6 @@ inline std::string CheckState(const std::string& text) {
 
 // ---- Running it ---------------------------------------------------------------------
 
-inline std::string Quoted(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
 // The banks a session's directory starts with.
 inline std::vector<std::pair<std::string, std::string>> StartingBanks() {
     return {
@@ -408,12 +298,24 @@ inline std::vector<std::pair<std::string, std::string>> StartingBanks() {
 
 struct Chunk {
     int status = -1;  // the host's exit status; -1 when it died or was killed
-    std::string err, state, problem;
+    std::string out, err, state, problem;
 };
+
+// A start-up that failed: its message on standard output ("BFNT+ file error
+// !!", "bgm_init error !!"), "" when the editor started. Such a run ends
+// with status 0 after the first key, with no event ever reaching the editor.
+inline std::string StartUpFailure(const std::string& out) {
+    const size_t wait = out.find("<hit any key>");
+    if (wait == std::string::npos) return "";
+    const size_t end = out.find_last_not_of("\r\n", wait == 0 ? 0 : wait - 1);
+    const size_t begin = out.find_last_of('\n', end);
+    return out.substr(begin == std::string::npos ? 0 : begin + 1, end == std::string::npos ? 0 : end - begin);
+}
 
 // Runs one script in dir with the host and its options, each with a blank
 // before it (through `timeout`, so that a hang
-// is a failure, not a stuck run), then checks it: status 0 (the editor quit
+// is a failure, not a stuck run), then checks it: the editor started (no
+// start-up failure on standard output), status 0 (the editor quit
 // at the script's end), nothing on standard error but the host's banner
 // lines, a sound state, and every *.JUB file of the directory readable by
 // jubetool. `problem` says what went wrong, "" when nothing did.
@@ -424,14 +326,17 @@ inline Chunk RunChunk(const std::string& host, const std::string& jubetool, cons
     scratch::WriteFile(dir / "session.txt", script.text);
     fs::remove(dir / "state.json");
     const long limit = script.frames * 4 + 5000;
-    std::string cmd = "cd " + Quoted(dir.string()) + " && timeout -s KILL " + std::to_string(timeoutSeconds) + " " +
-                      Quoted(host) + " --script session.txt --state state.json --limit " + std::to_string(limit) +
+    std::string cmd = "cd " + headless_run::Quoted(dir.string()) + " && timeout -s KILL " + std::to_string(timeoutSeconds) + " " +
+                      headless_run::Quoted(host) + " --script session.txt --state state.json --limit " + std::to_string(limit) +
                       hostOptions + " -- A.JUB >session.out 2>session.err </dev/null";
     int raw = std::system(cmd.c_str());
     c.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    c.out = scratch::ReadFile(dir / "session.out");
     c.err = scratch::ReadFile(dir / "session.err");
     c.state = scratch::ReadFile(dir / "state.json");
-    if (c.status == 137 || c.status == -1) c.problem = "the run hung or was killed";
+    const std::string failure = StartUpFailure(c.out);
+    if (!failure.empty()) c.problem = "the editor never started: " + failure;
+    else if (c.status == 137 || c.status == -1) c.problem = "the run hung or was killed";
     else if (c.status == 124) c.problem = "the editor was still running at the limit";
     else if (c.status != 0) c.problem = "exit status " + std::to_string(c.status);
     else if (c.err.find("Sanitizer") != std::string::npos || c.err.find("runtime error") != std::string::npos)
@@ -443,7 +348,7 @@ inline Chunk RunChunk(const std::string& host, const std::string& jubetool, cons
             std::string extension = name.size() < 4 ? "" : name.substr(name.size() - 4);
             for (char& ch : extension) ch = char(std::toupper(uint8_t(ch)));
             if (extension != ".JUB") continue;
-            std::string check = "cd " + Quoted(dir.string()) + " && " + Quoted(jubetool) + " dump " + Quoted(name) +
+            std::string check = "cd " + headless_run::Quoted(dir.string()) + " && " + headless_run::Quoted(jubetool) + " dump " + headless_run::Quoted(name) +
                                 " >/dev/null 2>&1";
             int r = std::system(check.c_str());
             if (!WIFEXITED(r) || WEXITSTATUS(r) != 0) {

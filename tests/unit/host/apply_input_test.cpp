@@ -137,7 +137,7 @@ struct CloseDuringQuestion final : KitHost {
 
 TEST_F(ApplyInputTest, ACloseWhileTheQuitQuestionIsUpTypesY) {
     InstallKeyCodes();
-    ResetPointerState();
+    Pointer = {};
     CloseDuringQuestion host;
     SetKitHost(&host);
     EXPECT_EQ(ConfirmQuit(), 1);

@@ -13,14 +13,7 @@
 
 namespace {
 
-struct Rgb {
-    uint8_t r, g, b;
-    bool operator==(const Rgb&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Rgb& c) {
-    return os << "(" << int(c.r) << "," << int(c.g) << "," << int(c.b) << ")";
-}
+using pictures::Rgb;
 
 class Screen : public ::testing::Test {
 protected:

@@ -54,7 +54,7 @@ TEST_F(WindowCloseTest, CloseAsksToCloseAndASecondUntakenOneToQuit) {
 TEST_F(WindowCloseTest, CloseWhileTheQuitQuestionIsUpAnswersYes) {
     Open();
     InstallKeyCodes();
-    ResetPointerState();
+    Pointer = {};
     // The close arrives once the question has drained what came before.
     struct Closer final : KitHost {
         WindowCloseTest* test;

@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "tests/unit/bank_fixture.h"
+#include "tests/unprivileged.h"
 
 namespace {
 
@@ -70,6 +71,28 @@ TEST_F(FileTest, OnlyAnExistingRegularFileExists) {
     EXPECT_EQ(FileOpenRead("DIR.JUB"), 0);
     EXPECT_EQ(FileExists("NONE.JUB"), 0);
     EXPECT_EQ(FileExists(""), 0);
+}
+
+// A file the user may not read does not exist for a load, but it is there:
+// a save must keep its bytes. Checked as a user whom file modes bind (the
+// test drops root for it).
+TEST_F(FileTest, AFileThatMayNotBeReadIsPresentThoughItDoesNotExist) {
+    WriteFile("A.JUB", "bytes");
+    std::filesystem::create_directory("DIR.JUB");
+    unprivileged::HandOver(dir_);
+    struct Case { mode_t mode; int exists; };
+    for (const Case c : {Case{0000, 0}, Case{0200, 0}, Case{0444, 1}, Case{0644, 1}}) {
+        SCOPED_TRACE(c.mode);
+        ASSERT_EQ(chmod("A.JUB", c.mode), 0);
+        EXPECT_EQ(unprivileged::Run([&] {
+                      bool ok = FileExists("A.JUB") == c.exists && FilePresent("a.jub") == 1 &&
+                                FileOpenRead("A.JUB") == c.exists && FilePresent("DIR.JUB") == 0 &&
+                                FilePresent("NONE.JUB") == 0 && FilePresent("") == 0;
+                      FileClose();
+                      return ok ? 0 : 1;
+                  }),
+                  0);
+    }
 }
 
 TEST_F(FileTest, OneFileIsOpenAtATime) {

@@ -179,6 +179,29 @@ const CopyCase kCopyCases[] = {
          v.insert(v.end(), 155, 500);
          return v;
      }()},
+    // A target that holds 255 values already: what the copy puts in pushes
+    // its last values out, and index 255 keeps the ending 0.
+    {"into a full effect before position 1", {100, 200}, Ascending(255, 1000), 1, 1, 2, 2, 1, [] {
+         Values v = {100, 200};
+         Values full = Ascending(255, 1000);
+         v.insert(v.end(), full.begin(), full.begin() + 253);
+         return v;
+     }()},
+    {"into a full effect before position 200", {100, 200}, Ascending(255, 1000), 1, 1, 2, 2, 200, [] {
+         Values full = Ascending(255, 1000);
+         Values v(full.begin(), full.begin() + 199);
+         v.insert(v.end(), {100, 200});
+         v.insert(v.end(), full.begin() + 199, full.begin() + 253);
+         return v;
+     }()},
+    {"into a full effect before position 255", {100, 200}, Ascending(255, 1000), 1, 1, 2, 2, 255, [] {
+         Values full = Ascending(255, 1000);
+         Values v(full.begin(), full.begin() + 254);
+         v.push_back(100);
+         return v;
+     }()},
+    {"into a full effect behind its end", {100, 200}, Ascending(255, 1000), 1, 1, 2, 2, 256, Ascending(255, 1000)},
+    {"a full effect into itself", Ascending(255, 1000), {}, 1, 1, 255, 1, 1, Ascending(255, 1000)},
 };
 
 class CopyTest : public BlockOpsTest, public ::testing::WithParamInterface<CopyCase> {};

@@ -10,6 +10,7 @@
 #include "bank/effect_bank.h"
 #include "core/main_panel.h"
 #include "core/pointer.h"
+#include "core/program_state.h"
 #include "core/window.h"
 #include "editor/copy_dialog.h"
 #include "editor/delete_reverse.h"
@@ -37,26 +38,11 @@ std::vector<int> Row(int y, int x1, int x2) {
     return v;
 }
 
-class DialogFields : public ::testing::Test {
+class DialogFields : public screen_fixture::ProgramScreen {
 protected:
-    TestHost host;
     void SetUp() override {
-        ResetInputServices();
-        ASSERT_EQ(StartScreen(), 82);
-        ResetMainScreenState();
-        ResetPointerState();
-        ResetPanelState();
-        ResetGraphState();
-        MarkerSlot = int16_t(CreateSpriteSlot(61));
-        BuildEffectBoxTable();
-        std::memset(&Bank, 0, sizeof Bank);
-        Bank.CommentBuffer = static_cast<char*>(SegmentPointer(MemAlloc(kCommentStoreSize)));
-        ASSERT_NE(Bank.CommentBuffer, nullptr);
-        std::memset(Bank.CommentBuffer, 0, kCommentStoreSize);
-        QuitRequest = 0;
-        CloseRequest = 0;
-        SetKitHost(&host);
-        ForgetMarks();
+        ProgramScreen::SetUp();
+        if (HasFatalFailure()) return;
         DrawMainScreen();
         // The pointer stays away from the graph and the dialogs, hidden.
         MouseX = 600;
@@ -64,17 +50,6 @@ protected:
         MouseButtons = 0;
         PollEvent();
         HidePointer();
-    }
-    void TearDown() override {
-        SetKitHost(nullptr);
-        EXPECT_EQ(gMachine.grcg.mode, 0) << "the charger was left on";
-        QuitRequest = 0;
-        CloseRequest = 0;
-        ForgetMarks();
-        ResetWindows();
-        ResetPatterns();
-        ResetPointerState();
-        std::memset(&Bank, 0, sizeof Bank);
     }
     static void SetSlot(int slot, const std::vector<uint16_t>& values) {
         std::memset(Bank.slots[slot], 0, sizeof(Effect));
@@ -148,7 +123,7 @@ TEST_F(DialogFields, PreviewOfAnotherEffectMakesItCurrentAndMarksOnlyIt) {
     ShowRangeOnGraph(0, 0, 2);
     ShowRangeOnGraph(4, 1, 1);
     EXPECT_EQ(Bank.currentEffect, 4);
-    EXPECT_EQ(HighlightedBox, 4);
+    EXPECT_EQ(EffectBoxes.HighlightedBox, 4);
     EXPECT_EQ(Bank.editBuffer[0], 1000) << "the edit buffer waits for the dialog's end";
     // The graph shows effect 5 with the range marker on index 1 only.
     EXPECT_EQ(Row(kY, 125, 132), (std::vector<int>{0, 0, 0, 5, 5, 0, 0, 0}));
@@ -161,6 +136,38 @@ TEST_F(DialogFields, PreviewOfAnotherEffectMakesItCurrentAndMarksOnlyIt) {
     EXPECT_EQ(Row(kY, 125, 132), (std::vector<int>{0, 5, 5, 0, 0, 0, 0, 0}));
 }
 
+// A held field redraws its preview only every seventh pass of the hold, not
+// at every step, and once more when the button is let go: From held in the
+// copy dialog's middle third steps by one each pass, and the graph shows the
+// effect it names at passes 7, 14, 21 and 28, then the last one.
+TEST_F(DialogFields, AHeldFieldShowsItsPreviewEverySeventhPass) {
+    for (int s = 0; s < kSlots; ++s) SetSlot(s, {uint16_t(1000 + 10 * s)});
+    Bank.effectCount = kSlots;
+    SelectEffect(0);
+    std::vector<std::pair<int, int>> shown;  // the pass of the hold, the effect on the graph from then on
+    int pressedAt = 0;
+    host.idles = 0;
+    host.onIdle = [&](int n) {
+        if (!pressedAt) {
+            if (OpenWindowCount() == 1) {  // the dialog waits: a press on From, x 76 of 60-92
+                MouseX = 76;
+                MouseY = 124;
+                MouseButtons = 1;
+                pressedAt = n;
+            }
+            return;
+        }
+        const int pass = n - pressedAt;
+        if (shown.empty() || shown.back().second != Bank.currentEffect) shown.push_back({pass, Bank.currentEffect});
+        if (pass == 30) MouseButtons = 0;
+        if (pass == 40) CloseRequest = 1;  // the dialog ends as its Cancel would
+    };
+    CopyDialog();
+    ASSERT_GT(pressedAt, 0) << "the dialog never opened";
+    EXPECT_EQ(shown, (std::vector<std::pair<int, int>>{{1, 0}, {7, 7}, {14, 14}, {21, 21}, {28, 28}, {31, 30}}));
+    EXPECT_EQ(EffectBoxes.HighlightedBox, 30) << "the box of the effect shown";
+}
+
 // "ウィンドウがオープンできません。"
 const char kOpenFailed[] =
     "\x83\x45\x83\x42\x83\x93\x83\x68\x83\x45\x82\xaa\x83\x49\x81\x5b\x83\x76\x83\x93\x82\xc5"
@@ -169,8 +176,8 @@ const char kOpenFailed[] =
 // With no room for the window, each dialog says so on row 24 until the next
 // event, then clears the message; nothing else changes.
 TEST_F(DialogFields, ADialogWithNoRoomForItsWindowSaysSoUntilTheNextEvent) {
-    const std::function<void()> dialogs[] = {CopyDialog, [] { DeleteReverseDialog(1); },
-                                             [] { DeleteReverseDialog(2); }, NumberInputDialog};
+    const std::function<void()> dialogs[] = {CopyDialog, [] { DeleteReverseDialog(DialogDelete); },
+                                             [] { DeleteReverseDialog(DialogReverse); }, NumberInputDialog};
     SetSlot(0, {100, 200, 300});
     std::memcpy(Bank.editBuffer, Bank.slots[0], sizeof(Effect));
     std::memcpy(Bank.undoBuffer, Bank.slots[0], sizeof(Effect));

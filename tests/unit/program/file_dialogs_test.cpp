@@ -15,6 +15,7 @@
 #include "bank/save_dialog.h"
 #include "core/half_width_font.h"
 #include "core/pointer.h"
+#include "core/program_state.h"
 #include "core/window.h"
 #include "editor/main_screen.h"
 #include "kit.h"
@@ -39,9 +40,7 @@ protected:
         ASSERT_EQ(chdir(scratch_.path().c_str()), 0);
         ResetInputServices();
         ASSERT_GT(StartScreen(), 0);
-        ResetMainScreenState();
-        ResetPointerState();
-        std::memset(&Bank, 0, sizeof Bank);
+        ResetProgramState();
         QuitRequest = 0;
         CloseRequest = 0;
         SetKitHost(&host);
@@ -55,8 +54,7 @@ protected:
         CloseRequest = 0;
         ResetWindows();
         ResetPatterns();
-        ResetPointerState();
-        std::memset(&Bank, 0, sizeof Bank);
+        ResetProgramState();
         EXPECT_EQ(chdir(previous_), 0);
     }
     // The left button pressed at (x, y), as the save button's click that

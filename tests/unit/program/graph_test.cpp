@@ -9,15 +9,18 @@
 #include "bank/effect_bank.h"
 #include "core/main_panel.h"
 #include "core/pointer.h"
+#include "core/program_state.h"
 #include "editor/graph.h"
 #include "editor/main_screen.h"
 #include "kit.h"
 #include "kit_host.h"
 #include "machine.h"
 #include "tests/pictures.h"
+#include "tests/unit/program/screen_fixture.h"
 
 namespace {
 
+using pictures::Fill;
 using pictures::PixelAt;
 
 // Pixel column of effect position p (1-255), and the row of level L.
@@ -30,11 +33,7 @@ std::string RowText(int row, int from, int n) {
     return s;
 }
 
-std::vector<uint8_t> Planes() {
-    std::vector<uint8_t> v;
-    for (int p = 0; p < 4; ++p) v.insert(v.end(), gMachine.gvram.drawn(p), gMachine.gvram.drawn(p) + GraphicsMemory::kPlaneSize);
-    return v;
-}
+std::vector<uint8_t> Planes() { return screen_fixture::Snapshot(); }
 
 // The pixels of effect box n, on the screen or in a copy of the planes.
 std::vector<int> Box(int n, const std::vector<uint8_t>& planes = {}) {
@@ -52,11 +51,6 @@ std::vector<int> Box(int n, const std::vector<uint8_t>& planes = {}) {
     return v;
 }
 
-void Fill(int colour, int x1, int y1, int x2, int y2) {
-    GrcgSetColor(0xC0, colour);
-    FillBox(x1, y1, x2, y2);
-    GrcgOff();
-}
 
 struct GraphTest : ::testing::Test {
     void SetUp() override {
@@ -64,10 +58,7 @@ struct GraphTest : ::testing::Test {
         ResetInputServices();
         ResetPatterns();
         PoolReset(kDefaultPoolBytes);
-        ResetPointerState();
-        ResetGraphState();
-        ResetPanelState();
-        ResetMainScreenState();
+        ResetProgramState();
         Bank.effectCount = 0;
         Bank.currentEffect = 0;
         std::memset(Bank.slots, 0, sizeof Bank.slots);
@@ -77,10 +68,8 @@ struct GraphTest : ::testing::Test {
     }
     void TearDown() override {
         gMachine.keyboard.shiftState = 0;
-        ResetPointerState();
-        ResetMainScreenState();
+        ResetProgramState();
         ResetPatterns();
-        ResetGraphState();
     }
     // The current effect (slot 0) and both buffers hold these values.
     void SetEffect(const std::vector<uint16_t>& values) {
@@ -186,15 +175,15 @@ TEST_F(GraphTest, DrawGraphHidesThePointerAroundItsDrawing) {
 
 TEST_F(GraphTest, ShowEffectMakesTheSlotCurrentHighlightsItsBoxAndDrawsIt) {
     ASSERT_GT(LoadPatternFile(JUBE_BUILD_DIR "/jube.BFT"), 0);
-    MarkerSlot = int16_t(CreateSpriteSlot(61));
-    ASSERT_GE(MarkerSlot, 0);
+    EffectBoxes.MarkerSlot = int16_t(CreateSpriteSlot(61));
+    ASSERT_GE(EffectBoxes.MarkerSlot, 0);
     Bank.slots[3][0] = 2000;
     Bank.slots[3][1] = 2000;
     Bank.editBuffer[0] = 100;  // differs from the slot: the slot is drawn
     std::vector<uint8_t> before = Planes();
     ShowEffect(3);
     EXPECT_EQ(Bank.currentEffect, 3);
-    EXPECT_EQ(HighlightedBox, 3);
+    EXPECT_EQ(EffectBoxes.HighlightedBox, 3);
     EXPECT_EQ(PixelAt(126, YOfLevel(95)), 7);
     EXPECT_EQ(PixelAt(128, YOfLevel(95)), 7);
     EXPECT_EQ(PixelAt(126, YOfLevel(25)), 0);
@@ -237,8 +226,8 @@ TEST_F(GraphTest, ReadoutWithoutAnAnchor) {
         PutText(0, 4, xs.c_str(), 1);
         UpdateReadout(XOfPosition(c.position), YOfLevel(c.level));
         EXPECT_EQ(RowText(4, 16, 26), std::string("X") + c.text + "X");
-        EXPECT_EQ(CursorIndex, c.cursorIndex);
-        EXPECT_EQ(CursorLevel, c.cursorLevel);
+        EXPECT_EQ(Graph.CursorIndex, c.cursorIndex);
+        EXPECT_EQ(Graph.CursorLevel, c.cursorLevel);
     }
 }
 
@@ -254,7 +243,7 @@ TEST_F(GraphTest, ReadoutWithAnAnchorShowsBothPoints) {
     }
     // Leaving the graph blanks the field but keeps the anchor.
     UpdateReadout(50, 150);
-    EXPECT_EQ(AnchorSet, 1);
+    EXPECT_EQ(Graph.AnchorSet, 1);
 }
 
 // ---- strokes ----
@@ -267,9 +256,9 @@ TEST_F(GraphTest, TheFirstPressAnchorsAndSavesUndoWithoutDrawing) {
     std::vector<uint16_t> effect = Words(Bank.editBuffer, kEffectWords);
 
     EXPECT_EQ(Press(XOfPosition(6), YOfLevel(100)), 1);
-    EXPECT_EQ(AnchorSet, 1);
-    EXPECT_EQ(AnchorIndex, 6);
-    EXPECT_EQ(AnchorLevel, 100);
+    EXPECT_EQ(Graph.AnchorSet, 1);
+    EXPECT_EQ(Graph.AnchorIndex, 6);
+    EXPECT_EQ(Graph.AnchorLevel, 100);
     EXPECT_EQ(Words(Bank.undoBuffer, kEffectWords), effect);
     EXPECT_EQ(Words(Bank.editBuffer, kEffectWords), effect);
     EXPECT_EQ(Words(Bank.slots[0], kEffectWords), effect);
@@ -287,7 +276,7 @@ TEST_F(GraphTest, TheSecondPressDrawsCommitsAndDropsTheAnchor) {
     EXPECT_EQ(Words(Bank.editBuffer, 13), expected);
     EXPECT_EQ(Words(Bank.slots[0], kEffectWords), Words(Bank.editBuffer, kEffectWords));
     EXPECT_EQ(Words(Bank.undoBuffer, kEffectWords), effect);
-    EXPECT_EQ(AnchorSet, 0);
+    EXPECT_EQ(Graph.AnchorSet, 0);
     EXPECT_EQ(PixelAt(126 + 2 * 11, YOfLevel(20)), 7) << "the new curve is drawn";
 }
 
@@ -298,11 +287,11 @@ TEST_F(GraphTest, APressOutsideDropsTheAnchorAndReturnsZero) {
     Bank.editBuffer[0] = 3000;  // so that the undo copy shows when it was taken
     Bank.slots[0][0] = 3000;
     EXPECT_EQ(Press(50, 150), 0);
-    EXPECT_EQ(AnchorSet, 0);
+    EXPECT_EQ(Graph.AnchorSet, 0);
     EXPECT_EQ(Bank.editBuffer[0], 3000);
     EXPECT_EQ(Words(Bank.undoBuffer, kEffectWords), effect) << "undo holds the effect of the first press";
     EXPECT_EQ(Press(XOfPosition(8), YOfLevel(20)), 1) << "the next press anchors again";
-    EXPECT_EQ(AnchorSet, 1);
+    EXPECT_EQ(Graph.AnchorSet, 1);
     EXPECT_EQ(Bank.editBuffer[7], 1000);
 }
 

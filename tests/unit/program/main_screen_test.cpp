@@ -13,6 +13,7 @@
 #include "core/half_width_font.h"
 #include "core/main_panel.h"
 #include "core/pointer.h"
+#include "core/program_state.h"
 #include "core/window.h"
 #include "editor/comment_panel.h"
 #include "editor/main_screen.h"
@@ -30,8 +31,9 @@ using screen_fixture::Restore;
 using screen_fixture::Snapshot;
 using screen_fixture::StartScreen;
 using screen_fixture::TestHost;
+using pictures::Box;
+using pictures::Fill;
 using pictures::PixelAt;
-struct Box { int x1, y1, x2, y2; };
 
 std::vector<int> Pixels(Box b) {
     std::vector<int> v;
@@ -51,12 +53,6 @@ std::vector<int> Drawn(Box b, const std::function<void()>& draw) {
     return v;
 }
 
-void Fill(int colour, int x1, int y1, int x2, int y2) {
-    GrcgSetColor(0xC0, colour);
-    FillBox(x1, y1, x2, y2);
-    GrcgOff();
-}
-
 void Label(int x, int y, int advance, const char* text, int colour) {
     BuildHalfWidthFont();
     PutGraphicText(x, y, advance, text, colour);
@@ -67,33 +63,7 @@ void Shadowed(int x, int y, const char* text, int colour) {
     Label(x, y, 16, text, colour);
 }
 
-class MainScreen : public ::testing::Test {
-protected:
-    TestHost host;
-    void SetUp() override {
-        ASSERT_EQ(StartScreen(), 82);
-        ResetMainScreenState();
-        ResetPointerState();
-        MarkerSlot = int16_t(CreateSpriteSlot(61));
-        BuildEffectBoxTable();
-        std::memset(&Bank, 0, sizeof Bank);
-        Bank.CommentBuffer = static_cast<char*>(SegmentPointer(MemAlloc(kCommentStoreSize)));
-        ASSERT_NE(Bank.CommentBuffer, nullptr);
-        std::memset(Bank.CommentBuffer, 0, kCommentStoreSize);
-        QuitRequest = 0;
-        CloseRequest = 0;
-        SetKitHost(&host);
-    }
-    void TearDown() override {
-        SetKitHost(nullptr);
-        EXPECT_EQ(gMachine.grcg.mode, 0) << "the charger was left on";
-        QuitRequest = 0;
-        CloseRequest = 0;
-        ResetWindows();
-        ResetPatterns();
-        std::memset(&Bank, 0, sizeof Bank);
-    }
-};
+class MainScreen : public screen_fixture::ProgramScreen {};
 
 // ---- the fixed screen ----
 
@@ -223,11 +193,11 @@ TEST_F(MainScreen, HighlightingABoxTwiceLeavesOneHighlightAndTheBoxIntact) {
     EXPECT_EQ(BoxPixels(0), ExpectedBox(0, true));
     HighlightEffectBox(5);
     HighlightEffectBox(5);
-    EXPECT_EQ(HighlightedBox, 5);
+    EXPECT_EQ(EffectBoxes.HighlightedBox, 5);
     EXPECT_EQ(BoxPixels(0), ExpectedBox(0, false));
     EXPECT_EQ(BoxPixels(5), ExpectedBox(5, true));
     HighlightEffectBox(-1);  // no box: the highlight stays
-    EXPECT_EQ(HighlightedBox, 5);
+    EXPECT_EQ(EffectBoxes.HighlightedBox, 5);
     EXPECT_EQ(BoxPixels(5), ExpectedBox(5, true));
     HighlightEffectBox(31);
     EXPECT_EQ(BoxPixels(5), ExpectedBox(5, false));
@@ -489,7 +459,7 @@ TEST_F(MainScreen, VersionWindowClosesOnTheLeaveRequests) {
         EXPECT_EQ(OpenWindowCount(), 0);
         EXPECT_TRUE(Snapshot() == before);
         *request = 0;
-        ResetPointerState();
+        Pointer = {};
     }
 }
 

@@ -9,6 +9,7 @@
 #include "bank/onscreen_keyboard.h"
 #include "core/half_width_font.h"
 #include "core/pointer.h"
+#include "core/program_state.h"
 #include "editor/main_screen.h"
 #include "kit.h"
 #include "kit_host.h"
@@ -64,10 +65,10 @@ TEST_P(ApplyKeyTest, ChangesTheNameAndTheCursor) {
     const KeysCase& c = GetParam();
     char text[80];
     std::strcpy(text, c.text);
-    KeyCursor = int16_t(c.cursor < 0 ? std::strlen(text) : c.cursor);
+    ScreenKeyboard.KeyCursor = int16_t(c.cursor < 0 ? std::strlen(text) : c.cursor);
     for (int code : c.codes) ApplyKey(code, text, 15);
     EXPECT_EQ(std::string(text), c.after);
-    EXPECT_EQ(KeyCursor, c.cursorAfter);
+    EXPECT_EQ(ScreenKeyboard.KeyCursor, c.cursorAfter);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, ApplyKeyTest, ::testing::ValuesIn(kKeys),
@@ -106,7 +107,7 @@ TEST(NameField, ANameTooLongForTheRowIsCutToWhatItShows) {
     gMachine.reset();
     ResetInputServices();
     ResetPatterns();
-    ResetPointerState();
+    ResetProgramState();
     PoolReset(kDefaultPoolBytes);
     GraphicsStart();
     EnsureHalfWidthFont();
@@ -121,7 +122,7 @@ TEST(NameField, ANameTooLongForTheRowIsCutToWhatItShows) {
     char fits[80] = "ABCDEFGHIJKLMNOPQRSTUVWX";  // 24 characters, 192 pixels
     DrawNameField(fits, 44, 243, 251, 9, 15, 5);
     EXPECT_EQ(std::strlen(fits), 24u);
-    ResetPointerState();
+    ResetProgramState();
 }
 
 }  // namespace

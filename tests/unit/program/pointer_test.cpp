@@ -12,6 +12,7 @@
 
 #include "core/events.h"
 #include "core/pointer.h"
+#include "core/program_state.h"
 #include "kit.h"
 #include "kit_host.h"
 #include "machine.h"
@@ -76,7 +77,7 @@ protected:
         ResetInputServices();
         ResetPatterns();
         PoolReset(kDefaultPoolBytes);
-        ResetPointerState();
+        ResetProgramState();
         QuitRequest = 0;
         CloseRequest = 0;
         GraphicsStart();
@@ -91,7 +92,7 @@ protected:
         SetKitHost(nullptr);
         MouseStop();
         ResetPatterns();
-        ResetPointerState();
+        ResetProgramState();
         PoolReset(kDefaultPoolBytes);
         QuitRequest = 0;
         CloseRequest = 0;
@@ -148,7 +149,7 @@ TEST_F(PointerTest, TheSavedBlockStaysInsideTheScreen) {
     };
     for (const BlockCase& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c));
-        ResetPointerState();
+        Pointer = {};
         FillBusy();
         std::vector<uint8_t> before = Screen();
         PlaceAt(c.x, c.y);
@@ -301,7 +302,7 @@ TEST_F(PointerTest, TheQuitQuestionTakesOnlyItsAnswers) {
         host_.arrivals = c.arrivals;
         // Each arrival comes while the question still waits with pattern 62.
         host_.check = [] {
-            EXPECT_EQ(PointerShape, 62);
+            EXPECT_EQ(Pointer.PointerShape, 62);
             int16_t x, y;
             GetPointerPos(&x, &y);
             EXPECT_TRUE(PointerDrawnAt(x, y, kQuestionColour));
@@ -312,7 +313,7 @@ TEST_F(PointerTest, TheQuitQuestionTakesOnlyItsAnswers) {
         EXPECT_EQ(host_.next, c.arrivals.size()) << "answered before the last arrival";
         EXPECT_EQ(host_.overrun, 0) << "the last arrival did not answer";
         EXPECT_FALSE(QuitQuestionUp());
-        EXPECT_EQ(PointerShape, 63);
+        EXPECT_EQ(Pointer.PointerShape, 63);
         int16_t x, y;
         GetPointerPos(&x, &y);
         EXPECT_TRUE(PointerDrawnAt(x, y, kNormalColour));
@@ -327,15 +328,15 @@ TEST_F(PointerTest, TheQuitQuestionTakesOnlyItsAnswers) {
 TEST_F(PointerTest, TheQuestionGivesBackThePointerItFound) {
     PlaceAt(320, 200);
     HidePointer();
-    PointerShape = 31;
+    Pointer.PointerShape = 31;
     ShowPointer();
     host_.arrivals = {[] { Key('n'); }};
     SetKitHost(&host_);
     EXPECT_EQ(ConfirmQuit(), 0);
-    EXPECT_EQ(PointerShape, 31);
+    EXPECT_EQ(Pointer.PointerShape, 31);
     QuitRequest = 1;
     EXPECT_EQ(ConfirmQuit(), 1);
-    EXPECT_EQ(PointerShape, 31);
+    EXPECT_EQ(Pointer.PointerShape, 31);
     EXPECT_EQ(host_.next, 1u);
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/program_state.h"
 #include "core/window.h"
 #include "editor/main_screen.h"
 #include "kit.h"
@@ -47,7 +48,7 @@ class PopupWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(StartScreen(), 82);
-        ResetMainScreenState();
+        ResetProgramState();
         FillWithNoise();
     }
     void TearDown() override {
