@@ -24,6 +24,7 @@
 #include "tests/headless_run.h"
 #include "tests/pictures.h"
 #include "tests/scratch.h"
+#include "tests/sounds.h"
 
 namespace fs = std::filesystem;
 
@@ -317,9 +318,7 @@ TEST_F(HeadlessHost, VolumeScalesTheWavFileAndNothingElse) {
         args.push_back("demo.JUB");
         Result r = Run(args, script);
         EXPECT_EQ(r.status, 0) << r.err;
-        std::string wav = ReadFile(dir_ / "s.wav");
-        samples.resize(wav.size() > 44 ? (wav.size() - 44) / 2 : 0);
-        if (!samples.empty()) std::memcpy(samples.data(), wav.data() + 44, samples.size() * 2);
+        samples = sounds::WavSamples(ReadFile(dir_ / "s.wav"));
         log = ReadFile(dir_ / "beeper.log");
     };
     std::vector<int16_t> full;

@@ -25,6 +25,7 @@
 #include "tests/child_process.h"
 #include "tests/e2e/sound_server.h"
 #include "tests/pictures.h"
+#include "tests/sounds.h"
 #include "tests/scratch.h"
 
 #ifdef JUBE_HAVE_X11
@@ -895,23 +896,6 @@ TEST_F(WindowTest, TitleMarksTheBankWhileItHasUnsavedChanges) {
 
 // ---- The volume ---------------------------------------------------------------
 
-// The samples of a 16-bit mono WAV file (its "data" chunk).
-std::vector<int16_t> WavSamples(const fs::path& path) {
-    std::string d = ReadFile(path);
-    std::vector<int16_t> s;
-    for (size_t at = 12; at + 8 <= d.size();) {
-        uint32_t size = uint32_t(uint8_t(d[at + 4])) | uint32_t(uint8_t(d[at + 5])) << 8 |
-                        uint32_t(uint8_t(d[at + 6])) << 16 | uint32_t(uint8_t(d[at + 7])) << 24;
-        if (d.compare(at, 4, "data") == 0) {
-            s.resize(std::min<size_t>(size, d.size() - at - 8) / 2);
-            std::memcpy(s.data(), d.data() + at + 8, s.size() * 2);
-            break;
-        }
-        at += 8 + size + (size & 1);
-    }
-    return s;
-}
-
 // The root mean square of a tone's samples, its first and last 10 ms left out.
 double ToneLevel(const std::vector<int16_t>& s) {
     size_t first = s.size(), last = 0;
@@ -962,7 +946,7 @@ TEST_F(WindowTest, VolumeKeysSetTheLevelThatTheNextRunPlaysAt) {
     h.Start({kBuild + "/jube-headless", "--script", "play.txt", "--wav", "full.wav", "TWO.JUB"}, dir_, {},
             dir_ / "headless.log");
     ASSERT_EQ(h.Wait(60s), 0) << ReadFile(dir_ / "headless.log");
-    double full = ToneLevel(WavSamples(dir_ / "full.wav"));
+    double full = ToneLevel(sounds::WavSamples(ReadFile(dir_ / "full.wav")));
     ASSERT_GT(full, 1000);
     EXPECT_NEAR(ToneLevel(window) / full, 0.5, 0.02);
 }
