@@ -7,10 +7,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "core/messages.h"
 #include "kit.h"
-
-// "ファイルに書き込めません"
-const char kWriteFailedMessage[] = "\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xc9\x8f\x91\x82\xab\x8d\x9e\x82\xdf\x82\xdc\x82\xb9\x82\xf1";
 
 namespace {
 
@@ -206,7 +204,7 @@ struct Writing {
 
 int Put(Writing& w, const char* text, int length, int failure) {
     if (!w.sink(text, uint16_t(length))) {
-        PutText(4, 23, kWriteFailedMessage, 1);
+        PutText(4, 23, Say(Msg::WriteFailed), 1);
         return failure;
     }
     w.last = failure;
