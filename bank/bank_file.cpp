@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "bank/history.h"
 #include "core/messages.h"
 #include "kit.h"
 
@@ -395,6 +396,7 @@ void SettleSavedBank() {
         std::memcpy(Bank.CommentBuffer, RereadComments, size_t(kCommentBlocks * kCommentLines * kCommentLineSize));
     }
     Bank.effectCount = int16_t(n);
+    HistoryFollowCompaction();
     CompactEffects(n);
     Bank.currentEffect = int16_t(current);
     std::memcpy(Bank.editBuffer, Bank.slots[current], sizeof(Effect));

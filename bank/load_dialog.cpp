@@ -12,6 +12,7 @@
 #include "core/events.h"
 #include "core/messages.h"
 #include "core/pointer.h"
+#include "core/unsaved_line.h"
 #include "editor/main_screen.h"
 #include "kit.h"
 
@@ -192,8 +193,18 @@ int ChooseFile(int x1, int y1, int x2, int y2, int colour) {
 
 namespace {
 
+bool ToldUnsaved = false;
+
+// While the list is open, a line says that a load drops the unsaved changes.
+int ChooseTellingUnsaved(int x1, int y1, int x2, int y2, int colour) {
+    ToldUnsaved = ShowUnsavedLine(UnsavedOnLoad);
+    return ChooseFile(x1, y1, x2, y2, colour);
+}
+
 // The bank takes the chosen name only with the chosen file.
 void LoadChosen(int chosen) {
+    if (ToldUnsaved) ClearUnsavedLine(UnsavedOnLoad);
+    ToldUnsaved = false;
     if (chosen != 1) return;
     if (LoadBank(ChosenFileName) == 0)
         std::strcpy(Bank.BankFileName, ChosenFileName);
@@ -204,5 +215,5 @@ void LoadChosen(int chosen) {
 }  // namespace
 
 void LoadDialog() {
-    RunFileDialog({.width = 288, .height = 208, .title = "Load JUB File", .choose = ChooseFile, .chosen = LoadChosen});
+    RunFileDialog({.width = 288, .height = 208, .title = "Load JUB File", .choose = ChooseTellingUnsaved, .chosen = LoadChosen});
 }

@@ -6,6 +6,7 @@
 
 #include "bank/bank_file.h"
 #include "bank/effect_bank.h"
+#include "bank/history.h"
 #include "core/change_extension.h"
 #include "core/messages.h"
 #include "core/pointer.h"
@@ -142,6 +143,7 @@ int LoadBankFile(const char* name) {
     }
     TakeOverIncoming();
     MarkBankSaved();
+    ClearHistory();
     SelectEffect(0);
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "bank/effect_bank.h"
 #include "bank/load_save.h"
 #include "core/events.h"
+#include "core/history_keys.h"
 #include "core/main_panel.h"
 #include "core/messages.h"
 #include "core/pointer.h"
@@ -77,11 +78,15 @@ int MainLoop() {
         WaitForKey();
         return 0;
     }
+    StartHistory();
     SelectEffect(0);
     ShowEffect(0);
     ShowComment(1);
+    uint16_t e = 0;
     for (;;) {
-        uint16_t e = PollMainEvent();
+        // What the last pass's event changed becomes a step of the history.
+        if (e) NoteChanges();
+        e = PollMainEvent();
         if (e == EvLeave) return 0;
         if (e == KeyEsc) {
             if (int a = ConfirmQuit()) return a;
@@ -90,6 +95,7 @@ int MainLoop() {
         int16_t x, y;
         GetPointerPos(&x, &y);
         UpdateReadout(x, y);
+        if (HistoryKey(e)) continue;
         int slot = KeyToSlot(e);
         if (slot >= kNoSlot && IsMouseEvent(e) && (e & EvLeftPress)) {
             if (GraphClick(x, y)) {
@@ -116,12 +122,14 @@ int MainLoop() {
             DrainEvents();
         }
         if (slot >= kNoSlot) continue;
-        if (slot != Bank.currentEffect) {
-            SelectEffect(slot);
+        // The effect sounds first, then the screen shows it.
+        const bool other = slot != Bank.currentEffect;
+        if (other) SelectEffect(slot);
+        PlayEffect(Bank.editBuffer);
+        if (other) {
             ShowEffect(slot);
             ShowComment(slot + 1);
         }
-        PlayEffect(Bank.editBuffer);
         DrainEvents();
     }
 }

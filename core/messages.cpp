@@ -77,6 +77,13 @@ const Message kMessages[] = {
     {"JUBE:\x8c\xf8\x89\xca\x89\xb9\x83\x47\x83\x66\x83\x42\x83\x5e", "JUBE:SFX editor", kTitleRoom},
     {"BFNT+ file error !!", "Cannot use the pattern file %s (BFNT+ file error)", kConsoleRoom},
     {"bgm_init error !!", "Cannot start the sound player (bgm_init error)", kConsoleRoom},
+    // "変更が保存されていません"
+    {"\x95\xcf\x8d\x58\x82\xaa\x95\xdb\x91\xb6\x82\xb3\x82\xea\x82\xc4\x82\xa2\x82\xdc\x82\xb9\x82\xf1",
+     "Changes are not saved", kRoomOfOriginal},
+    // "別のファイルを読み込むと保存していない変更は失われます"
+    {"\x95\xca\x82\xcc\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xf0\x93\xc7\x82\xdd\x8d\x9e\x82\xde\x82\xc6\x95\xdb"
+     "\x91\xb6\x82\xb5\x82\xc4\x82\xa2\x82\xc8\x82\xa2\x95\xcf\x8d\x58\x82\xcd\x8e\xb8\x82\xed\x82\xea\x82\xdc\x82\xb7",
+     "Loading another file loses the unsaved changes", kRoomOfOriginal},
 };
 static_assert(sizeof kMessages / sizeof kMessages[0] == std::size_t(Msg::Count), "a text for every Msg");
 

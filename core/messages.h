@@ -36,6 +36,8 @@ enum class Msg {
     Title,              // the title bar, left of the bank title's strip
     PatternFileError,   // start-up, standard output
     BgmInitError,
+    UnsavedOnQuit,      // row 24 while the quit question waits
+    UnsavedOnLoad,      // row 24 while the load list waits
     Count
 };
 

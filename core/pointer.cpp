@@ -3,6 +3,7 @@
 #include "core/pointer.h"
 
 #include "core/events.h"
+#include "core/unsaved_line.h"
 #include "kit.h"
 
 PointerState Pointer;
@@ -96,6 +97,8 @@ int ConfirmQuit() {
     HidePointer();
     Pointer.PointerShape = kQuestionPointer;
     ShowPointer();
+    // With unsaved changes a line says so while the question waits.
+    const bool told = ShowUnsavedLine(UnsavedOnQuit);
     DrainEvents();
     Pointer.QuestionUp = true;
     int answer = -1;
@@ -109,6 +112,7 @@ int ConfirmQuit() {
         else if (e == 'N' || e == 'n') answer = 0;
     }
     Pointer.QuestionUp = false;
+    if (told && answer == 0) ClearUnsavedLine(UnsavedOnQuit);
     HidePointer();
     Pointer.PointerShape = kept;
     ShowPointer();

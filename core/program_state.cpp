@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "bank/effect_bank.h"
+#include "bank/history.h"
 #include "bank/onscreen_keyboard.h"
 #include "core/half_width_font.h"
 #include "core/main_panel.h"
@@ -18,6 +19,7 @@
 
 void ResetProgramState() {
     std::memset(&Bank, 0, sizeof Bank);
+    ClearHistory();
     CommandLine = {};
     LcdPalette = 0;
     Panel = {};

@@ -28,6 +28,7 @@ int ParseCommandLine(int argc, char** argv) {
         bool sw = w[0] == '-' || (w[0] == '/' && w[1] && !w[2]);
         if (sw) {
             if ((w[1] | 0x60) == 'n') CommandLine.LcdOption = 1;
+            if ((w[1] | 0x60) == 'p') CommandLine.PlayOption = 1;
             if ((w[1] | 0x60) == 'e') CommandLine.EnglishOption = 1;
             continue;
         }

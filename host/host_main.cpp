@@ -17,6 +17,15 @@ int Wrong(const char* program, const std::string& what) {
 
 }  // namespace
 
+const char kEditorUsage[] =
+    "the editor's words:\n"
+    "  BANK            the bank file to open (a new bank when there is none)\n"
+    "  -n              the grey palette for monochrome panels\n"
+    "  -p              play the current effect after every change\n"
+    "keys that take changes back and put them back:\n"
+    "  Ctrl+Z          take back the last change to the bank\n"
+    "  Ctrl+Y, Ctrl+Shift+Z   put back the change taken back last\n";
+
 int TakeHostOptions(int argc, char** argv, const HostCommandLine& cl, std::vector<std::string>& editorWords) {
     bool options = true;
     for (int i = 1; i < argc; ++i) {
@@ -26,7 +35,11 @@ int TakeHostOptions(int argc, char** argv, const HostCommandLine& cl, std::vecto
             continue;
         }
         if (w == "--") { options = false; continue; }
-        if (w == "--help") { std::fputs(cl.usage, stdout); return 0; }
+        if (w == "--help") {
+            std::fputs(cl.usage, stdout);
+            std::fputs(kEditorUsage, stdout);
+            return 0;
+        }
         size_t eq = w.find('=');
         std::string name = w.substr(0, eq), value;
         bool known = false;

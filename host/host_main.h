@@ -18,6 +18,10 @@ struct HostCommandLine {
     std::function<std::string(const std::string& name, const std::string& value)> take;
 };
 
+// What --help tells after a host's own options: the editor's words and the
+// keys the editor adds to the original's.
+extern const char kEditorUsage[];
+
 // Host options come first, as `--name value` or `--name=value`; `--` ends
 // them; every other word is left for the editor. Returns -1 when the run
 // goes on, 0 after --help, 2 after a message about a wrong option.

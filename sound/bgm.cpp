@@ -208,7 +208,14 @@ int bgm_effect_stop() {
     return result;
 }
 
+namespace {
+uint32_t PlayCalls = 0;
+}  // namespace
+
+uint32_t PlayEffectCount() { return PlayCalls; }
+
 void PlayEffect(const uint16_t* effect) {
+    ++PlayCalls;
     // Without its buffers (before bgm_init, after a bgm_init that failed, or
     // after bgm_term) the player has nowhere to put the effect.
     if (!Initialised) return;

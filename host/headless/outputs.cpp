@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bank/effect_bank.h"
+#include "bank/history.h"
 #include "bank_json.h"
 #include "core/pointer.h"
 #include "machine.h"
@@ -46,13 +47,16 @@ std::string TextRow(const TextMemory& t, int row) {
     return text.erase(text.find_last_not_of(' ') + 1);
 }
 
-// The bank's state and whether it has unsaved changes, then what a run's
+// The bank's state, whether it has unsaved changes and the steps of its
+// history that can be taken back and put back, then what a run's
 // checks read besides: the rows of the text screen (converted to UTF-8), the pointer's hide level and the polls
 // that found it hidden, and the kit's calls that a fault (--fail) can strike.
 std::string StateJson(const EffectBank& bank) {
     std::string out = BankStateJson(bank);
     out.pop_back();  // its closing brace
     out += std::string(", \"unsaved\": ") + (BankUnsaved() ? "true" : "false");
+    out += ", \"history\": {\"back\": " + std::to_string(HistoryStepsBack()) +
+           ", \"forward\": " + std::to_string(HistoryStepsForward()) + "}";
     out += ", \"textScreen\": [";
     for (int r = 0; r < TextMemory::kRows; ++r) {
         if (r) out += ", ";

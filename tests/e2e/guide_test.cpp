@@ -211,4 +211,19 @@ TEST(GuideTest, TheReadmeListsEveryOptionAndCommandOfThePrograms) {
         EXPECT_NE(readme.find(std::string("jubetool ") + command + " "), std::string::npos) << command;
 }
 
+// The editor's switches and the history's keys are told by --help and in
+// the README's tables.
+TEST(GuideTest, HelpAndTheReadmeTellTheSwitchesAndTheHistorysKeys) {
+    std::string readme = scratch::ReadFile(kSource / "README.md");
+    std::vector<std::string> programs{"jube-headless"};
+    if (fs::exists(kBuild / "jube")) programs.push_back("jube");
+    for (const std::string& program : programs) {
+        std::string help = Output(Quoted((kBuild / program).string()) + " --help");
+        for (const char* word : {"[-n] [-p]", "  -p ", "Ctrl+Z", "Ctrl+Y", "Ctrl+Shift+Z"})
+            EXPECT_NE(help.find(word), std::string::npos) << program << " --help: " << word;
+    }
+    for (const char* row : {"| Ctrl+Z |", "| Ctrl+Y, Ctrl+Shift+Z |", "[BANK] [-n] [-p]"})
+        EXPECT_NE(readme.find(row), std::string::npos) << row;
+}
+
 }  // namespace

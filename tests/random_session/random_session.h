@@ -102,6 +102,13 @@ private:
                                              "HELP", "UP", "DOWN", "LEFT", "RIGHT", "ROLLUP", "ROLLDOWN", "STOP",
                                              "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10"};
         std::string k;
+        // The history's keys: Ctrl+Z, Ctrl+Y, Ctrl+Shift+Z.
+        if (rng_.Chance(8)) {
+            static const char* const kHistory[] = {"key z ctrl", "key z ctrl", "key y ctrl", "key Z shift ctrl"};
+            Line(kHistory[rng_.Below(4)], 1);
+            Wait(rng_.Between(0, 2));
+            return;
+        }
         if (rng_.Chance(60)) k = std::string(1, char(rng_.Between(0x21, 0x7E)));
         else k = kNamed[rng_.Below(int(std::size(kNamed)))];
         std::string mods;

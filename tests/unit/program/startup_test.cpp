@@ -143,6 +143,34 @@ TEST_F(StartUpTest, CommandLineNamesTheLastBankAndSetsTheLcdSwitch) {
     }
 }
 
+// -p (any case, '-' or '/') plays every change; only a switch's second
+// character counts, as for -n.
+TEST_F(StartUpTest, CommandLineSetsThePlaySwitch) {
+    struct Case { std::vector<std::string> words; const char* bank; int lcd, play; };
+    const Case cases[] = {
+        {{"jube"}, "", 0, 0},
+        {{"jube", "-p"}, "", 0, 1},
+        {{"jube", "-P", "A.JUB"}, "A.JUB", 0, 1},
+        {{"jube", "/p"}, "", 0, 1},
+        {{"jube", "/P", "-n"}, "", 1, 1},
+        {{"jube", "-px"}, "", 0, 1},
+        {{"jube", "-np"}, "", 1, 0},
+        {{"jube", "/play.JUB"}, "/play.JUB", 0, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> w = c.words;
+        std::vector<char*> argv;
+        for (auto& s : w) argv.push_back(s.data());
+        CommandLine.LcdOption = 0;
+        CommandLine.PlayOption = 0;
+        ASSERT_EQ(ParseCommandLine(int(argv.size()), argv.data()), 0);
+        EXPECT_STREQ(Bank.BankFileName, c.bank) << c.words.back();
+        EXPECT_EQ(CommandLine.LcdOption, c.lcd) << c.words.back();
+        EXPECT_EQ(CommandLine.PlayOption, c.play) << c.words.back();
+    }
+    CommandLine.PlayOption = 0;
+}
+
 TEST_F(StartUpTest, RefusesABankNameLongerThan127Bytes) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(RunProgram({ProgramInBuild(), std::string(128, 'A')}), 1);
