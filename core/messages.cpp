@@ -75,6 +75,7 @@ const Message kMessages[] = {
     {"\x8b\xf3\x82\xab\x83\x81\x83\x82\x83\x8a:", "Free memory:", kVersionLabelRoom},
     // "JUBE:効果音エディタ"
     {"JUBE:\x8c\xf8\x89\xca\x89\xb9\x83\x47\x83\x66\x83\x42\x83\x5e", "JUBE:SFX editor", kTitleRoom},
+    {"Bank file name too long (127 bytes at most).", "Bank file name too long (127 bytes at most): %s", kConsoleRoom},
     {"BFNT+ file error !!", "Cannot use the pattern file %s (BFNT+ file error)", kConsoleRoom},
     {"bgm_init error !!", "Cannot start the sound player (bgm_init error)", kConsoleRoom},
     // "変更が保存されていません"

@@ -34,6 +34,7 @@ enum class Msg {
     NoMemory,           // the comment store: row 24 and standard output
     FreeMemory,         // the version window's label
     Title,              // the title bar, left of the bank title's strip
+    NameTooLong,        // the command line, standard output
     PatternFileError,   // start-up, standard output
     BgmInitError,
     UnsavedOnQuit,      // row 24 while the quit question waits

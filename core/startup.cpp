@@ -17,30 +17,6 @@
 
 CommandLineState CommandLine;
 
-int ParseCommandLine(int argc, char** argv) {
-    Bank.BankFileName[0] = '\0';
-    std::strncpy(CommandLine.ProgramPath, argv[0], sizeof CommandLine.ProgramPath - 1);
-    CommandLine.ProgramPath[sizeof CommandLine.ProgramPath - 1] = '\0';
-    for (int i = 1; i < argc; ++i) {
-        const char* w = argv[i];
-        // A '/' word is a switch only when it is two characters long, so
-        // that absolute host paths name banks.
-        bool sw = w[0] == '-' || (w[0] == '/' && w[1] && !w[2]);
-        if (sw) {
-            if ((w[1] | 0x60) == 'n') CommandLine.LcdOption = 1;
-            if ((w[1] | 0x60) == 'p') CommandLine.PlayOption = 1;
-            if ((w[1] | 0x60) == 'e') CommandLine.EnglishOption = 1;
-            continue;
-        }
-        if (std::strlen(w) >= sizeof Bank.BankFileName) {
-            PutDosString("Bank file name too long (127 bytes at most).\r\n");
-            return 1;
-        }
-        std::strcpy(Bank.BankFileName, w);
-    }
-    return 0;
-}
-
 // A failed start-up's line on standard output; name is the file it is about,
 // which the English names.
 static void StartUpError(Msg m, const char* name = "") {
@@ -48,6 +24,34 @@ static void StartUpError(Msg m, const char* name = "") {
     std::snprintf(line, sizeof line, Say(m), name);
     PutDosString(line);
     PutDosString("\r\n");
+}
+
+// A '/' word is a switch only when it is two characters long, so that
+// absolute host paths name banks.
+static bool IsSwitch(const char* w) { return w[0] == '-' || (w[0] == '/' && w[1] && !w[2]); }
+
+int ParseCommandLine(int argc, char** argv) {
+    Bank.BankFileName[0] = '\0';
+    std::strncpy(CommandLine.ProgramPath, argv[0], sizeof CommandLine.ProgramPath - 1);
+    CommandLine.ProgramPath[sizeof CommandLine.ProgramPath - 1] = '\0';
+    // The switches first, so that -e anywhere words the message about a name.
+    for (int i = 1; i < argc; ++i) {
+        if (!IsSwitch(argv[i])) continue;
+        const char s = char(argv[i][1] | 0x60);
+        if (s == 'n') CommandLine.LcdOption = 1;
+        if (s == 'p') CommandLine.PlayOption = 1;
+        if (s == 'e') CommandLine.EnglishOption = 1;
+    }
+    for (int i = 1; i < argc; ++i) {
+        const char* w = argv[i];
+        if (IsSwitch(w)) continue;
+        if (std::strlen(w) >= sizeof Bank.BankFileName) {
+            StartUpError(Msg::NameTooLong, w);
+            return 1;
+        }
+        std::strcpy(Bank.BankFileName, w);
+    }
+    return 0;
 }
 
 void ResetEgcPlanes() {

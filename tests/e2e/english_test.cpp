@@ -190,28 +190,34 @@ TEST(English, TheLoadListAndTheVersionWindowAsReviewed) {
 }
 
 // A failed start-up says why in English on standard output and names the
-// pattern file it could not use; without -e the original's lines stand.
+// file it is about; without -e the original's lines stand.
 TEST(English, AFailedStartUpSaysWhyInEnglish) {
     const std::string patterns = fs::canonical(JUBE_BUILD_DIR "/jube.BFT").string();
+    const std::string longName(200, 'A');
+    const std::string waits = "\r\n\r\n<hit any key>\r\n";
     struct Start {
-        const char* pool;
-        std::string english, original;
+        std::vector<std::string> words;
+        int status;
+        std::string english, original;  // what standard output tells
     };
     const Start starts[] = {
-        {"4000", "Cannot use the pattern file " + patterns + " (BFNT+ file error)", "BFNT+ file error !!"},
-        {"30000", "Cannot start the sound player (bgm_init error)", "bgm_init error !!"},
+        {{"--pool", "4000"}, 0, "Cannot use the pattern file " + patterns + " (BFNT+ file error)" + waits,
+         "BFNT+ file error !!" + waits},
+        {{"--pool", "30000"}, 0, "Cannot start the sound player (bgm_init error)" + waits, "bgm_init error !!" + waits},
+        {{"--", longName}, 1, "Bank file name too long (127 bytes at most): " + longName + "\r\n",
+         "Bank file name too long (127 bytes at most).\r\n"},
     };
     for (const Start& s : starts)
         for (bool english : {true, false}) {
-            SCOPED_TRACE(std::string(s.pool) + (english ? ", -e" : ", without -e"));
+            SCOPED_TRACE(s.words[1].substr(0, 8) + (english ? ", -e" : ", without -e"));
             scratch::Dir dir("jube-english");
             ASSERT_TRUE(dir.ok());
-            std::vector<std::string> words = {"--pool", s.pool, "--limit", "50"};
+            std::vector<std::string> words = {"--limit", "50"};
+            words.insert(words.end(), s.words.begin(), s.words.end());
             if (english) words.push_back("-e");
             const headless_run::Result r = headless_run::RunScript(dir.path(), kHost, "wait 5\nkey a\n", words);
-            EXPECT_EQ(r.status, 0);
-            const std::string told = (english ? s.english : s.original) + "\r\n\r\n<hit any key>\r\n";
-            EXPECT_NE(r.out.find(told), std::string::npos) << r.out;
+            EXPECT_EQ(r.status, s.status);
+            EXPECT_NE(r.out.find(english ? s.english : s.original), std::string::npos) << r.out;
             EXPECT_EQ(r.out.find(english ? s.original : s.english), std::string::npos) << r.out;
         }
 }

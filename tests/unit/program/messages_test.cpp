@@ -82,6 +82,7 @@ TEST(Messages, TheShiftJisFormsAreTheOriginalTexts) {
         {Msg::NoMemory, "メモリが取得出来ません"},
         {Msg::FreeMemory, "空きメモリ:"},
         {Msg::Title, "JUBE:効果音エディタ"},
+        {Msg::NameTooLong, "Bank file name too long (127 bytes at most)."},
         {Msg::PatternFileError, "BFNT+ file error !!"},
         {Msg::BgmInitError, "bgm_init error !!"},
         {Msg::UnsavedOnQuit, "変更が保存されていません"},
