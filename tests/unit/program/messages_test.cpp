@@ -3,8 +3,12 @@
 // line's switch choosing between them.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "core/messages.h"
 #include "core/startup.h"
@@ -94,6 +98,36 @@ TEST(Messages, TheShiftJisFormsAreTheOriginalTexts) {
         ASSERT_TRUE(Utf8ToSjis(utf8, sjis)) << utf8;
         EXPECT_EQ(kMessages[int(m)].sjis, sjis) << utf8;
     }
+}
+
+// The program's sources hold Shift-JIS text (kana or kanji, escaped) only in
+// the table, so that no text is shown in one language only; the signs of
+// the first row (the on-screen keyboard's arrows) are no language.
+TEST(Messages, NoJapaneseTextStandsOutsideTheTable) {
+    namespace fs = std::filesystem;
+    const fs::path root = JUBE_SOURCE_DIR;
+    int files = 0;
+    for (const char* folder : {"core", "bank", "editor", "sound"})
+        for (const auto& e : fs::directory_iterator(root / folder)) {
+            const fs::path p = e.path();
+            if (p.extension() != ".cpp" && p.extension() != ".h") continue;
+            if (p == root / "core" / "messages.cpp") continue;
+            ++files;
+            std::ifstream in(p);
+            std::string line;
+            for (int n = 1; std::getline(in, line); ++n) {
+                // The escaped bytes of the line in turn: a lead byte and its second.
+                std::vector<int> bytes;
+                for (size_t at = line.find("\\x"); at != std::string::npos; at = line.find("\\x", at + 2))
+                    bytes.push_back(int(std::strtol(line.substr(at + 2, 2).c_str(), nullptr, 16)));
+                for (size_t i = 0; i < bytes.size(); ++i) {
+                    if (!IsSjisLead(static_cast<unsigned char>(bytes[i]))) continue;
+                    EXPECT_EQ(bytes[i], 0x81) << p.string() << ":" << n << ": a text outside core/messages.cpp";
+                    ++i;
+                }
+            }
+        }
+    EXPECT_GT(files, 40);
 }
 
 TEST(Messages, TheEnglishSwitchChoosesTheForm) {
