@@ -116,19 +116,17 @@ struct Outcome {
     std::vector<std::string> rows;
 };
 
-// The case run once, with -e or without, in a directory of its own; `shot`
-// (when given) is the screenshot's path.
-Outcome RunCase(const Case& c, bool english, const std::string& shot = "") {
+// The case run once in a directory of its own, with `switchWord` ("-e",
+// another spelling, or "" for none) after the bank.
+Outcome RunCase(const Case& c, const std::string& switchWord) {
     scratch::Dir dir("jube-english");
     Outcome r;
     if (!dir.ok()) return r;
     for (const auto& [name, bytes] : c.files) scratch::WriteFile(fs::path(dir.path()) / name, bytes);
     std::vector<std::string> words = {"--state", "state.json", "--limit", "200"};
     if (!c.faults.empty()) words.insert(words.end(), {"--fail", c.faults});
-    if (!shot.empty()) words.insert(words.end(), {"--shot", shot});
-    words.push_back("--");
-    words.push_back(c.bank);
-    if (english) words.push_back("-e");
+    words.insert(words.end(), {"--", c.bank});
+    if (!switchWord.empty()) words.push_back(switchWord);
     const headless_run::Result run = headless_run::RunScript(dir.path(), kHost, c.script, words);
     r.status = run.status;
     r.out = run.out;
@@ -142,7 +140,7 @@ TEST(English, MessageRowsTellFailuresAndUnsavedChangesInEnglishOnlyWithE) {
     for (const Case& c : kCases)
         for (bool english : {true, false}) {
             SCOPED_TRACE(std::string(c.name) + (english ? ", -e" : ", without -e"));
-            const Outcome r = RunCase(c, english);
+            const Outcome r = RunCase(c, english ? "-e" : "");
             ASSERT_EQ(r.rows.size(), 25u);
             EXPECT_EQ(r.status, 124) << "the editor still runs at the limit";
             for (const auto& [row, text] : english ? c.english : c.japanese) EXPECT_EQ(r.rows[size_t(row)], text) << row;
@@ -151,17 +149,11 @@ TEST(English, MessageRowsTellFailuresAndUnsavedChangesInEnglishOnlyWithE) {
 
 // The switch read as -n is: any case, after '-' or '/'.
 TEST(English, TheSwitchIsReadInAnyCaseAfterADashOrASlash) {
-    const Case& c = kCases[0];
     for (const char* word : {"-E", "/e", "/E"}) {
         SCOPED_TRACE(word);
-        scratch::Dir dir("jube-english");
-        ASSERT_TRUE(dir.ok());
-        scratch::WriteFile(fs::path(dir.path()) / "A.JUB", kBankA);
-        headless_run::RunScript(dir.path(), kHost, c.script,
-                                {"--state", "state.json", "--limit", "200", "--fail", c.faults, "--", "A.JUB", word});
-        const auto rows = state_json::TextRows(state_json::Read(scratch::ReadFile(fs::path(dir.path()) / "state.json")));
-        ASSERT_EQ(rows.size(), 25u);
-        EXPECT_EQ(rows[24], "Cannot save the JUB file.");
+        const Outcome r = RunCase(kCases[0], word);
+        ASSERT_EQ(r.rows.size(), 25u);
+        EXPECT_EQ(r.rows[24], "Cannot save the JUB file.");
     }
 }
 
