@@ -112,7 +112,6 @@ const Case kCases[] = {
 
 struct Outcome {
     int status = -1;
-    std::string out;
     std::vector<std::string> rows;
 };
 
@@ -129,7 +128,6 @@ Outcome RunCase(const Case& c, const std::string& switchWord) {
     if (!switchWord.empty()) words.push_back(switchWord);
     const headless_run::Result run = headless_run::RunScript(dir.path(), kHost, c.script, words);
     r.status = run.status;
-    r.out = run.out;
     r.rows = state_json::TextRows(state_json::Read(scratch::ReadFile(fs::path(dir.path()) / "state.json")));
     EXPECT_EQ(run.err.find("Sanitizer"), std::string::npos) << run.err;
     return r;
