@@ -16,6 +16,8 @@
 #include "kit.h"
 
 char ChosenFileName[128];
+char OpenRequestName[128];
+int OpenRequestResult = -1;
 
 namespace {
 
@@ -197,6 +199,25 @@ int ChooseFile(int x1, int y1, int x2, int y2, int colour) {
     return result;
 }
 
+int LoadChosenFile() {
+    const int r = LoadBank(ChosenFileName);
+    if (r == 0)
+        std::strcpy(Bank.BankFileName, ChosenFileName);
+    else
+        PutText(4, 24, kCannotOpenBank, 1);
+    return r;
+}
+
+bool TakeOpenRequest() {
+    if (OpenRequestName[0] == '\0') return false;
+    std::memcpy(ChosenFileName, OpenRequestName, sizeof ChosenFileName);
+    ChosenFileName[sizeof ChosenFileName - 1] = '\0';
+    OpenRequestName[0] = '\0';
+    OpenRequestResult = std::strcmp(ChosenFileName, Bank.BankFileName) == 0 ? 0 : LoadChosenFile();
+    DrainEvents();
+    return true;
+}
+
 namespace {
 
 bool ToldUnsaved = false;
@@ -211,11 +232,7 @@ int ChooseTellingUnsaved(int x1, int y1, int x2, int y2, int colour) {
 void LoadChosen(int chosen) {
     if (ToldUnsaved) ClearUnsavedLine(UnsavedOnLoad);
     ToldUnsaved = false;
-    if (chosen != 1) return;
-    if (LoadBank(ChosenFileName) == 0)
-        std::strcpy(Bank.BankFileName, ChosenFileName);
-    else
-        PutText(4, 24, kCannotOpenBank, 1);
+    if (chosen == 1) LoadChosenFile();
 }
 
 }  // namespace

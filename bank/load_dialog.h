@@ -17,6 +17,19 @@ extern char ChosenFileName[128];
 // 1 when the user chose a file whose name differs from BankFileName (the
 // name is then in ChosenFileName), else 0.
 int ChooseFile(int x1, int y1, int x2, int y2, int colour);
+// Loads the file in ChosenFileName as a choice in the list does: the bank
+// takes the name when the load succeeds, else row 24 says that the file
+// cannot be opened. LoadBank's result.
+int LoadChosenFile();
+
+// A file that the host asks to open as if it were chosen in the list (the
+// page's Open…): the main loop takes it at its next poll that finds no event.
+// OpenRequestResult is then the load's result (0 when the name is the
+// bank's own, which the list does not load), -1 until then.
+extern char OpenRequestName[128];
+extern int OpenRequestResult;
+// The main loop's part: true when it took a request.
+bool TakeOpenRequest();
 // The index of the chosen entry, or -1. entries are the entries' blocks.
 int PickFromList(int x1, int y1, int x2, int y2, int colour, const uint16_t* entries, int count);
 void DrawListPage(int x1, int y1, int x2, int y2, int colour, const uint16_t* entries, int n, int rows);

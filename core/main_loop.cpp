@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "bank/effect_bank.h"
+#include "bank/load_dialog.h"
 #include "bank/load_save.h"
 #include "core/events.h"
 #include "core/history_keys.h"
@@ -91,6 +92,7 @@ int MainLoop() {
         if (e) NoteChanges();
         e = PollMainEvent();
         if (e == EvLeave) return 0;
+        if (e == 0 && TakeOpenRequest()) continue;
         if (e == KeyEsc) {
             if (int a = ConfirmQuit()) return a;
             e = 0;

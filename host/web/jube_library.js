@@ -12,8 +12,11 @@ mergeInto(LibraryManager.library, {
   jube_sound: function (samples, count, first) {
     Module.jubePage.sound(HEAP16.subarray(samples >> 1, (samples >> 1) + count), first);
   },
-  jube_title: function (utf8) {
-    Module.jubePage.title(UTF8ToString(utf8));
+  jube_title: function (utf8, unsaved) {
+    Module.jubePage.title(UTF8ToString(utf8), unsaved !== 0);
+  },
+  jube_opened: function (result) {
+    Module.jubePage.opened(result);
   },
   jube_ended: function (status) {
     Module.jubePage.ended(status);

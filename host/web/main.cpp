@@ -29,7 +29,7 @@ constexpr int kLimitStatus = 124;
 constexpr uint64_t kFramesBetweenYields = 64;
 
 const char kUsage[] =
-    "usage: jube [--script FILE [--shot FILE.png] [--state FILE] [--limit FRAMES]] [--clock 10|8] [--] [BANK] [-n]\n";
+    "usage: jube [--script FILE [--shot FILE.png] [--state FILE] [--limit FRAMES]] [--clock 10|8] [--] [BANK] [-n] [-p] [-e]\n";
 
 // The headless host's options that the page takes.
 std::string TakeOption(const std::string& name, const std::string& value, HeadlessOptions& r) {

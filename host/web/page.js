@@ -1,48 +1,42 @@
 'use strict';
-// The page around the editor: the canvas and the page's input, the sound
-// queue that feeds Web Audio, the editor's folder in the browser's storage
-// with the Open… and Download buttons, and a hook for tests (window.jubeTest).
-// The module (jube.js) reads its settings from `Module`.
+// The page around the editor: the address's words, the canvas at the
+// largest whole scale that fits, the keyboard, mouse, touch and pen, the
+// buttons and the volume, the title, and a hook for tests (window.jubeTest).
+// The sound is page_sound.js's, the editor's folder page_folder.js's. The
+// module (jube.js) reads its settings from `Module`.
 var Module = (function () {
   const SCREEN_W = 640, SCREEN_H = 400;
-  const DIR = '/banks';  // the editor's folder, kept in the browser's storage (IndexedDB)
-  const RATE = 48000;    // the speaker renderer's rate
-  const BUFFER = 1024;   // frames of one audio buffer
-  const LEAD = 256;      // samples kept queued beyond a buffer against late callbacks
+  const LONG_PRESS_MS = 500;  // a touch held this long, unmoved, is the right button
+  const SLOP = 8;             // CSS pixels a touch may move and still be a tap or a long press
+  const SIDE_BAR = 180;       // CSS pixels of the buttons' column beside the canvas
 
   const params = new URLSearchParams(location.search);
   const scripted = params.has('script');
-  const scale = Math.min(8, Math.max(1, parseInt(params.get('scale'), 10) || 2));
+  const fixedScale = params.has('scale') ? Math.min(8, Math.max(1, parseInt(params.get('scale'), 10) || 2)) : 0;
   const canvas = document.getElementById('screen');
   const statusLine = document.getElementById('status');
   const closeButton = document.getElementById('close');
-  canvas.style.width = SCREEN_W * scale + 'px';
-  canvas.style.height = SCREEN_H * scale + 'px';
+  const volumeControl = document.getElementById('volume');
+  const linkField = document.getElementById('link');
   const ctx2d = canvas.getContext('2d');
   const image = ctx2d.createImageData(SCREEN_W, SCREEN_H);
+  const sound = JubeSound, folder = JubeFolder;
 
   let running = false;            // the editor runs on the page's clock and takes input
   let lastError = '';             // the last line on standard error
   let sleeper = null, sleepTimer = 0;
+  let unsaved = false;            // the bank has changes that are not saved
+  let opening = null;             // the bank file the editor was asked to open
 
   // What tests look at: the times pictures were drawn, the exit status, the
-  // output, the storage's syncs, and (while captured) the speaker's samples
-  // with the times they were rendered and handed to Web Audio.
+  // output, the storage's syncs, the sound's record, the files.
   const test = {
-    presents: [], ended: null, output: [], syncs: 0, ready: false,
-    capture: null,
-    startCapture() { test.capture = { keys: [], rendered: [], handed: [], samples: [] }; },
-    stopCapture() {
-      const c = test.capture;
-      test.capture = null;
-      const all = new Int16Array(c.samples.reduce((n, s) => n + s.length, 0));
-      let at = 0;
-      for (const s of c.samples) all.set(s, at), at += s.length;
-      return { keys: c.keys, rendered: c.rendered, handed: c.handed,
-               first: c.rendered.length ? c.rendered[0][1] : 0,
-               samples: base64(new Uint8Array(all.buffer)) };
-    },
-    audioState() { return audio.ctx ? audio.ctx.state : 'none'; },
+    presents: [], ended: null, output: [], ready: false, refused: null, opened: [], shown: 0, args: null,
+    get syncs() { return folder.syncs(); },
+    sound: sound.test,
+    startCapture: () => sound.test.startCapture(),
+    stopCapture: () => sound.test.stopCapture(),
+    audioState: () => sound.test.state(),
     canvasRgb() {
       const d = ctx2d.getImageData(0, 0, SCREEN_W, SCREEN_H).data;
       const rgb = new Uint8Array(SCREEN_W * SCREEN_H * 3);
@@ -53,9 +47,10 @@ var Module = (function () {
       try { return base64(Module.FS.readFile(path)); } catch (e) { return null; }
     },
     listFiles() {
-      return Module.FS.readdir(DIR).filter(n => n !== '.' && n !== '..')
-        .map(n => [n, Module.FS.stat(DIR + '/' + n).size]);
+      return folder.names().map(n => [n, Module.FS.stat(folder.DIR + '/' + n).size]);
     },
+    bankName: () => bankName(),
+    unsaved: () => unsaved,
   };
   window.jubeTest = test;
 
@@ -65,9 +60,23 @@ var Module = (function () {
     return btoa(s);
   }
 
-  function show(text) { statusLine.textContent = text; }
+  function show(text) {
+    statusLine.textContent = text;
+    ++test.shown;
+  }
+  folder.init({ say: show });
 
-  // ---- The wait, the canvas, the title -----------------------------------
+  // What the page keeps in the browser's storage besides the folder: not
+  // for a scripted run, which leaves the visitor's things alone.
+  function remember(key, value) {
+    if (scripted) return;
+    try { localStorage.setItem('jube.' + key, String(value)); } catch (e) { /* storage refused */ }
+  }
+  function recall(key) {
+    try { return localStorage.getItem('jube.' + key); } catch (e) { return null; }
+  }
+
+  // ---- The wait, the canvas, the title ---------------------------------
 
   function wait(ms, wakeUp) {
     sleeper = wakeUp;
@@ -89,94 +98,68 @@ var Module = (function () {
     if (test.presents.length < 10000) test.presents.push(performance.now());
   }
 
+  // The canvas at the largest whole scale (in the screen's own pixels) at
+  // which it fits the window with the buttons below it or, where that gives
+  // a larger one, beside it; below scale 1 it shrinks to fit.
+  function fit() {
+    const dpr = window.devicePixelRatio || 1;
+    const w = document.documentElement.clientWidth, h = document.documentElement.clientHeight;
+    const bar = document.getElementById('bar');
+    document.body.classList.remove('side');
+    // The buttons' height with one line of the page's word (a longer one
+    // may run below the window).
+    const said = statusLine.textContent;
+    statusLine.textContent = '\u00a0';
+    const below = bar.offsetHeight;
+    statusLine.textContent = said;
+    const whole = (cw, ch) => Math.floor(Math.min(cw * dpr / SCREEN_W, ch * dpr / SCREEN_H)) / dpr;
+    let scale;
+    if (fixedScale) {
+      scale = fixedScale;
+    } else {
+      const underneath = whole(w, h - below), beside = whole(w - SIDE_BAR, h);
+      if (beside > underneath && beside >= 1 / dpr) {
+        scale = beside;
+        document.body.classList.add('side');
+      } else {
+        scale = underneath >= 1 / dpr ? underneath : Math.max(0.25, Math.min(w / SCREEN_W, (h - below) / SCREEN_H));
+      }
+    }
+    canvas.style.width = SCREEN_W * scale + 'px';
+    canvas.style.height = SCREEN_H * scale + 'px';
+  }
+  window.addEventListener('resize', fit);
+  fit();
+
+  function bankName() { return test.ready ? Module.UTF8ToString(Module._web_bank_name()) : ''; }
+
+  function title(name, changed) {
+    unsaved = changed;
+    document.title = name ? 'jube - ' + name + (changed ? '*' : '') : 'jube';
+    if (running && name) remember('bank', name);
+  }
+
+  // The browser's leave-page question, while the bank has unsaved changes.
+  window.addEventListener('beforeunload', e => {
+    if (!running || !unsaved) return;
+    e.preventDefault();
+    e.returnValue = '';
+  });
+
   function ended(status) {
     running = false;
+    unsaved = false;
     test.ended = status;
     show(status === 0 ? 'The editor has ended.'
                       : 'The editor has ended with status ' + status + (lastError ? ': ' + lastError : '.'));
     closeButton.textContent = 'Start again';
-    syncStorage();
+    folder.sync();
   }
 
-  // ---- Sound ---------------------------------------------------------------
-  // The renderer's samples wait in a queue that the audio callback empties,
-  // a buffer at a time; before it plays, the callback has the machine run up
-  // to now, so the queue holds everything rendered so far. At most a buffer
-  // and a half and the lead stay queued: what is older is dropped.
-
-  const audio = { ctx: null, node: null, queue: new Float32Array(RATE), read: 0, level: 0, next: 0, frac: 0 };
-
-  // The browser lets sound start only from the user's key or click.
-  function startAudio() {
-    if (audio.ctx) {
-      if (audio.ctx.state === 'suspended') audio.ctx.resume();
-      return;
-    }
-    const AC = window.AudioContext || window.webkitAudioContext;
-    if (!AC) return;
-    let c;
-    try { c = new AC({ sampleRate: RATE, latencyHint: 'interactive' }); } catch (e) { c = new AC(); }
-    const node = c.createScriptProcessor(BUFFER, 0, 1);
-    node.onaudioprocess = play;
-    node.connect(c.destination);
-    audio.ctx = c;
-    audio.node = node;
-    c.resume();
-  }
-
-  function sound(samples, first) {
-    if (test.capture) {
-      test.capture.rendered.push([performance.now(), first, samples.length]);
-      test.capture.samples.push(samples.slice());
-    }
-    if (!audio.ctx || audio.ctx.state !== 'running') return;
-    const q = audio.queue, n = q.length;
-    for (let i = 0; i < samples.length; ++i) {
-      if (audio.level === n) audio.read = (audio.read + 1) % n, --audio.level;  // full: the oldest goes
-      q[(audio.read + audio.level) % n] = samples[i] / 32768;
-      ++audio.level;
-    }
-    audio.next = first + samples.length;
-  }
-
-  function play(e) {
-    if (running) Module._web_advance();
-    const out = e.outputBuffer.getChannelData(0);
-    const q = audio.queue, n = q.length;
-    const step = RATE / audio.ctx.sampleRate;
-    const want = Math.ceil(out.length * step);
-    if (audio.level > want + LEAD + BUFFER / 2) {
-      const drop = audio.level - (want + LEAD);
-      audio.read = (audio.read + drop) % n;
-      audio.level -= drop;
-    }
-    const firstIndex = audio.next - audio.level;
-    let taken;
-    if (step === 1) {
-      taken = Math.min(audio.level, out.length);
-      for (let i = 0; i < taken; ++i) out[i] = q[(audio.read + i) % n];
-      out.fill(0, taken);
-    } else {
-      // Another rate than the renderer's: linear steps between its samples.
-      let t = audio.frac;
-      for (let i = 0; i < out.length; ++i, t += step) {
-        const k = Math.floor(t);
-        if (k + 1 >= audio.level) { out[i] = 0; continue; }
-        const a = q[(audio.read + k) % n], b = q[(audio.read + k + 1) % n];
-        out[i] = a + (b - a) * (t - k);
-      }
-      taken = Math.min(Math.floor(t), audio.level);
-      audio.frac = t - Math.floor(t);
-    }
-    audio.read = (audio.read + taken) % n;
-    audio.level -= taken;
-    if (test.capture && taken) test.capture.handed.push([performance.now(), firstIndex, taken]);
-  }
-
-  // ---- Input -----------------------------------------------------------------
+  // ---- Input -------------------------------------------------------------
 
   // Calls an export with strings as its first arguments (on the module's stack).
-  function withStrings(fn, strings, numbers) {
+  function withStrings(fn, strings, numbers = []) {
     const sp = Module.stackSave();
     const ptrs = strings.map(s => {
       const size = Module.lengthBytesUTF8(s) + 1;
@@ -189,12 +172,13 @@ var Module = (function () {
     return r;
   }
 
-  function isPageControl(t) { return t && t !== canvas && (t.tagName === 'BUTTON' || t.tagName === 'INPUT'); }
+  function isPageControl(t) {
+    return t && t !== canvas && (t.tagName === 'BUTTON' || t.tagName === 'INPUT');
+  }
 
   function onKey(e, pressed) {
     if (!running || e.metaKey || e.isComposing || isPageControl(e.target)) return;
-    if (pressed) startAudio();
-    if (pressed && test.capture) test.capture.keys.push(performance.now());
+    if (pressed) sound.start(), sound.test.key();
     const caps = e.getModifierState && e.getModifierState('CapsLock') ? 1 : 0;
     const r = withStrings(Module._web_key, [e.key, e.code], [pressed ? 1 : 0, caps]);
     if (r & 1) e.preventDefault();
@@ -211,29 +195,89 @@ var Module = (function () {
     if (given & 2) wake();
   });
 
-  // The pointer over the canvas, and beyond it while a button is held there.
-  const buttonsDown = new Set();
-  function pointer(e) {
+  // The pointer over the canvas, and beyond it while a button is held there
+  // (the canvas captures the pointer).
+  function moveTo(x, y) {
     const r = canvas.getBoundingClientRect();
-    return Module._web_pointer(e.clientX - r.left, e.clientY - r.top, r.width, r.height);
+    return Module._web_pointer(x - r.left, y - r.top, r.width, r.height);
   }
-  canvas.addEventListener('mousedown', e => {
+  function button(down, which) { return Module._web_button(down ? 1 : 0, which); }
+
+  // A mouse: its buttons as they are held (1 left, 2 right in `buttons`),
+  // from a press on the canvas until the last is let go (a press that began
+  // elsewhere does not count).
+  let mouseHeld = 0;
+  function mouse(e, pressed) {
+    let n = moveTo(e.clientX, e.clientY);
+    const now = pressed || mouseHeld ? e.buttons & 3 : 0;
+    for (const [bit, which] of [[1, 0], [2, 2]])
+      if ((now ^ mouseHeld) & bit) n += button(now & bit, which);
+    mouseHeld = now;
+    return n;
+  }
+
+  // A touch or a pen: a tap is a left click where it lands, a press held
+  // unmoved a right press until it lifts, a drag the left button held while
+  // the pointer moves (from where it landed). A pen's barrel button is the
+  // right button.
+  let touch = null;  // { id, x, y, as: 'wait' | 'left' | 'right', timer }
+  function touchDown(e) {
+    if (touch) return 0;
+    touch = { id: e.pointerId, x: e.clientX, y: e.clientY, as: 'wait', timer: 0 };
+    let n = moveTo(e.clientX, e.clientY);
+    if (e.buttons & 2) {
+      touch.as = 'right';
+      n += button(true, 2);
+    } else {
+      touch.timer = setTimeout(() => {
+        if (!touch || touch.as !== 'wait') return;
+        touch.as = 'right';
+        if (button(true, 2)) wake();
+      }, LONG_PRESS_MS);
+    }
+    return n;
+  }
+  function touchMove(e) {
+    if (!touch || e.pointerId !== touch.id) return 0;
+    let n = 0;
+    if (touch.as === 'wait') {
+      if (Math.hypot(e.clientX - touch.x, e.clientY - touch.y) <= SLOP) return 0;
+      clearTimeout(touch.timer);
+      touch.as = 'left';
+      n += button(true, 0);
+    }
+    return n + moveTo(e.clientX, e.clientY);
+  }
+  function touchUp(e, cancelled) {
+    if (!touch || e.pointerId !== touch.id) return 0;
+    const t = touch;
+    touch = null;
+    clearTimeout(t.timer);
+    if (t.as === 'wait') return cancelled ? 0 : button(true, 0) + button(false, 0);
+    if (t.as === 'left') return moveTo(e.clientX, e.clientY) + button(false, 0);
+    return button(false, 2);
+  }
+
+  canvas.addEventListener('pointerdown', e => {
     if (!running) return;
     e.preventDefault();
     canvas.focus();
-    startAudio();
-    buttonsDown.add(e.button);
-    const n = pointer(e) + Module._web_button(1, e.button);
-    if (n) wake();
+    sound.start();
+    try { canvas.setPointerCapture(e.pointerId); } catch (err) { /* the pointer is gone */ }
+    if ((e.pointerType === 'mouse' ? mouse(e, true) : touchDown(e))) wake();
   });
-  window.addEventListener('mouseup', e => {
-    if (!running || !buttonsDown.delete(e.button)) return;
-    const n = pointer(e) + Module._web_button(0, e.button);
-    if (n) wake();
+  canvas.addEventListener('pointermove', e => {
+    if (!running) return;
+    if ((e.pointerType === 'mouse' ? mouse(e) : touchMove(e))) wake();
   });
-  window.addEventListener('mousemove', e => {
-    if (!running || (e.target !== canvas && buttonsDown.size === 0)) return;
-    if (pointer(e)) wake();
+  canvas.addEventListener('pointerup', e => {
+    if (!running) return;
+    sound.start();  // a touch's activation comes with its end
+    if ((e.pointerType === 'mouse' ? mouse(e) : touchUp(e, false))) wake();
+  });
+  canvas.addEventListener('pointercancel', e => {
+    if (!running) return;
+    if ((e.pointerType === 'mouse' ? mouse({ clientX: e.clientX, clientY: e.clientY, buttons: 0 }) : touchUp(e, true))) wake();
   });
   canvas.addEventListener('contextmenu', e => e.preventDefault());
 
@@ -245,63 +289,154 @@ var Module = (function () {
     if (Module._web_close()) wake();
   });
 
-  // ---- The editor's folder -------------------------------------------------
-  // IndexedDB holds it between visits: it is read before the editor starts and
-  // written back after every change to a file in it (a save writes and
-  // renames several) and when the page goes away.
+  // ---- The volume ----------------------------------------------------------
 
-  let syncing = false, syncAgain = false, syncTimer = 0;
-  function syncStorage() {
-    if (syncing) { syncAgain = true; return; }
-    syncing = true;
-    Module.FS.syncfs(false, err => {
-      syncing = false;
-      ++test.syncs;
-      if (err) show('Saving to the browser\'s storage failed: ' + err);
-      if (syncAgain) { syncAgain = false; syncStorage(); }
+  {
+    const kept = parseInt(recall('volume'), 10);
+    if (kept >= 0 && kept <= 100) volumeControl.value = String(kept);
+    sound.setVolume(Number(volumeControl.value));
+    volumeControl.addEventListener('input', () => {
+      sound.setVolume(Number(volumeControl.value));
+      remember('volume', volumeControl.value);
     });
-  }
-  function storageChanged(path) {
-    if (typeof path === 'string' && !path.startsWith(DIR + '/')) return;
-    if (!syncTimer) syncTimer = setTimeout(() => { syncTimer = 0; syncStorage(); }, 0);
-  }
-  function watchStorage() {
-    const FS = Module.FS;
-    const close = FS.close, rename = FS.rename, unlink = FS.unlink;
-    FS.close = function (stream) {
-      const written = (stream.flags & 3) !== 0, path = stream.path;
-      const r = close.apply(this, arguments);
-      if (written) storageChanged(path);
-      return r;
-    };
-    FS.rename = function (from, to) {
-      const r = rename.apply(this, arguments);
-      storageChanged(from), storageChanged(to);
-      return r;
-    };
-    FS.unlink = function (path) {
-      const r = unlink.apply(this, arguments);
-      storageChanged(path);
-      return r;
-    };
-  }
-  window.addEventListener('pagehide', () => syncStorage());
-  document.addEventListener('visibilitychange', () => { if (document.hidden) syncStorage(); });
-
-  function mountStorage() {
-    const FS = Module.FS;
-    FS.mkdir(DIR);
-    FS.mount(Module.IDBFS, {}, DIR);
-    FS.chdir(DIR);
-    Module.addRunDependency('storage');
-    FS.syncfs(true, err => {
-      if (err) show('The browser\'s storage could not be read: ' + err);
-      watchStorage();
-      Module.removeRunDependency('storage');
-    });
+    volumeControl.addEventListener('change', () => canvas.focus());
   }
 
-  // A file of the page's folder, to the module's file system.
+  // ---- Files in and out ----------------------------------------------------
+
+  // Whether the editor can take `name` as a bank's name.
+  function fits(name) {
+    const n = withStrings(Module._web_name_length, [name]);
+    return n > 0 && n < 128;
+  }
+
+  // Opens a bank file of the folder in the editor, as choosing it in the
+  // load list does; with unsaved changes, after the user agreed to drop them.
+  function openInEditor(name, said) {
+    if (!running) { show(said + ' The editor is not running: start it again to open it.'); return; }
+    if (name === bankName()) { show(said + ' It is the bank open now.'); return; }
+    if (unsaved && !confirm('The bank ' + bankName() + ' has unsaved changes. Open ' + name + ' and drop them?')) {
+      show(said + ' The bank with unsaved changes stays open; the load button lists ' + name + '.');
+      return;
+    }
+    if (withStrings(Module._web_open, [name]) !== 0) { show(said + ' The editor cannot open it.'); return; }
+    opening = { name, said };
+    show(said);
+    wake();
+  }
+
+  function opened(result) {
+    const o = opening;
+    opening = null;
+    test.opened.push(result);
+    if (!o) return;
+    show(o.said + (result === 0 ? ' Opened.' : ' The editor could not open it (see its message).'));
+  }
+
+  const fileInput = document.getElementById('files');
+  document.getElementById('open').addEventListener('click', () => {
+    fileInput.click();
+    canvas.focus();
+  });
+  fileInput.addEventListener('change', async () => {
+    const files = Array.from(fileInput.files);
+    fileInput.value = '';
+    canvas.focus();
+    if (!files.length || !test.ready) return;
+    const added = [], refused = [];
+    for (const f of files) {
+      const got = folder.isBank(f.name) && fits(f.name) && folder.add(f.name, new Uint8Array(await f.arrayBuffer()), fits, true);
+      if (got) added.push(Object.assign({ from: f.name }, got));
+      else refused.push(f.name);
+    }
+    const copied = added.filter(a => a.copied).map(a => a.name === a.from ? a.name : a.from + ' as ' + a.name);
+    const there = added.filter(a => !a.copied).map(a => a.name);
+    const said = [copied.length ? 'Copied into the editor\'s folder: ' + copied.join(', ') + '.' : '',
+                  there.length ? 'Already in the editor\'s folder: ' + there.join(', ') + '.' : '',
+                  refused.length ? 'Not copied (no bank file name that the editor can take): ' + refused.join(', ') + '.' : '']
+      .filter(Boolean).join(' ');
+    if (files.length === 1 && added.length === 1) openInEditor(added[0].name, said);
+    else show(said + (added.length ? ' The load button lists them.' : ''));
+  });
+
+  // One file a click: the bank as last saved, or its backup.
+  function handOver(name, what) {
+    const file = name && folder.find(name);
+    if (!file) {
+      show(what === 'backup' ? (bankName() || 'The bank') + ' has no backup yet: saving over a bank file keeps the old one as its backup.'
+                             : name ? name + ' is not saved yet: save it in the editor first.'
+                                    : 'The bank has no file yet: save it in the editor first.');
+      return;
+    }
+    folder.download(file);
+    show('Handed ' + file.name + ' to the browser to download' +
+         (what === 'bank' && unsaved ? ' (as last saved: the changes since are not in it).' : '.'));
+  }
+  document.getElementById('download').addEventListener('click', () => {
+    canvas.focus();
+    if (test.ready) handOver(bankName(), 'bank');
+  });
+  document.getElementById('backup').addEventListener('click', () => {
+    canvas.focus();
+    const name = bankName();
+    if (test.ready) handOver(name && folder.backupName(name), 'backup');
+  });
+
+  document.getElementById('link').addEventListener('focus', () => linkField.select());
+  document.getElementById('makelink').addEventListener('click', async () => {
+    canvas.focus();
+    if (!test.ready) return;
+    const name = bankName();
+    const r = name ? await folder.makeLink(name) : { error: 'The bank has no file yet: save it in the editor first.' };
+    if (r.error) { show(r.error); return; }
+    linkField.value = r.url;
+    if (linkField.hidden) linkField.hidden = false, fit();
+    let copied = false;
+    try { await navigator.clipboard.writeText(r.url); copied = true; } catch (e) { /* no clipboard here */ }
+    show('The link to ' + name + (unsaved ? ' as last saved' : '') + ' (' + r.url.length + ' characters) is in the field' +
+         (copied ? ' and on the clipboard.' : ': copy it from there.'));
+  });
+
+  // A link's bank: into the folder under a free name, never over a file.
+  async function takeLink(hash) {
+    const link = await folder.readLink(hash, fits);
+    if (!link) return null;
+    if (link.error) { show(link.error); return null; }
+    const got = folder.add(link.name, link.bytes, fits, false);
+    if (!got) { show('The link is refused: no free name for ' + link.name + ' is left.'); return null; }
+    const as = got.name;
+    history.replaceState(null, '', location.pathname + location.search);
+    return { name: as, said: 'Added ' + as + ' from the link to the editor\'s folder' +
+             (as === link.name ? '.' : ' (' + link.name + ' was taken).') };
+  }
+  window.addEventListener('hashchange', async () => {
+    if (scripted || !test.ready) return;
+    const got = await takeLink(location.hash);
+    if (got) openInEditor(got.name, got.said);
+  });
+
+  // ---- The start -----------------------------------------------------------
+
+  const args = [];
+  if (params.has('clock')) args.push('--clock', params.get('clock'));
+
+  // An address of this page's own site, or null.
+  function ownAddress(text) {
+    let u;
+    try { u = new URL(text, location.href); } catch (e) { return null; }
+    return u.origin === location.origin && /^https?:$/.test(u.protocol) ? u.href : null;
+  }
+  const scriptUrl = scripted ? ownAddress(params.get('script')) : null;
+  if (scripted && !scriptUrl) {
+    test.refused = 'The script ' + params.get('script') + ' is refused: a script must be an address of this page\'s own site (' + location.origin + ').';
+    show(test.refused);
+  }
+  if (scripted) {
+    args.push('--script', '/run/script.txt', '--shot', '/run/shot.png', '--state', '/run/state.json');
+    if (params.has('limit')) args.push('--limit', params.get('limit'));
+  }
+
+  // A file of the page's site into the module's file system.
   function fetchInto(url, path, what) {
     Module.addRunDependency(path);
     fetch(url).then(r => {
@@ -314,93 +449,67 @@ var Module = (function () {
     }).finally(() => Module.removeRunDependency(path));
   }
 
-  // The name of a file of the folder as the file services find it: the exact
-  // name, else one that matches it ignoring ASCII case.
-  function findFile(name) {
-    const path = name.startsWith('/') ? name : DIR + '/' + name;
-    const slash = path.lastIndexOf('/');
-    const dir = path.slice(0, slash) || '/', base = path.slice(slash + 1);
-    let names;
-    try { names = Module.FS.readdir(dir); } catch (e) { return null; }
-    const lower = s => s.replace(/[A-Z]/g, c => c.toLowerCase());
-    const found = names.includes(base) ? base : names.find(n => lower(n) === lower(base));
-    return found ? { path: dir + '/' + found, name: found } : null;
+  // What the editor opens: the bank the address names, else a link's, else
+  // for a newcomer (no bank in the folder) a copy of the demo bank, else
+  // the bank open at the end of the last visit, when it is still there.
+  async function firstBank() {
+    if (params.get('bank')) return params.get('bank');
+    const link = await takeLink(location.hash);
+    if (link) { show(link.said); return link.name; }
+    if (!folder.names().some(folder.isBank)) {
+      try {
+        const r = await fetch('demo.JUB');
+        if (!r.ok) throw new Error(r.status + ' ' + r.statusText);
+        return folder.add('demo.JUB', new Uint8Array(await r.arrayBuffer()), fits, true).name;
+      } catch (e) {
+        show('The demo bank could not be loaded: ' + e.message);
+        return '';
+      }
+    }
+    const last = recall('bank');
+    return last && folder.find(last) ? folder.find(last).name : '';
   }
 
-  function saveToDisk(file) {
-    const data = Module.FS.readFile(file.path);
-    const a = document.createElement('a');
-    a.href = URL.createObjectURL(new Blob([data], { type: 'application/octet-stream' }));
-    a.download = file.name;
-    document.body.appendChild(a);
-    a.click();
-    a.remove();
-    setTimeout(() => URL.revokeObjectURL(a.href), 60000);
+  async function start() {
+    args.push('--');
+    const bank = scripted ? params.get('bank') : await firstBank();
+    if (bank) args.push(bank);
+    for (const s of ['n', 'p', 'e']) if (params.has(s)) args.push('-' + s);
+    test.ready = true;
+    test.args = args.slice();
+    running = !scripted;
+    if (running) canvas.focus(), sound.prepare();
+    Module.callMain(args);
   }
 
-  const fileInput = document.getElementById('files');
-  document.getElementById('open').addEventListener('click', () => {
-    fileInput.click();
-    canvas.focus();
-  });
-  fileInput.addEventListener('change', async () => {
-    const names = [];
-    for (const f of fileInput.files) {
-      Module.FS.writeFile(DIR + '/' + f.name, new Uint8Array(await f.arrayBuffer()));
-      names.push(f.name);
-    }
-    fileInput.value = '';
-    if (names.length) {
-      storageChanged();
-      show('Copied into the editor\'s folder: ' + names.join(', ') + '.');
-    }
-    canvas.focus();
-  });
-
-  document.getElementById('download').addEventListener('click', () => {
-    canvas.focus();
-    if (!test.ready) return;
-    const name = Module.UTF8ToString(Module._web_bank_name());
-    const file = name && findFile(name);
-    if (!file) {
-      show(name ? name + ' is not saved yet: save it in the editor first.' : 'The bank has no file yet: save it in the editor first.');
-      return;
-    }
-    saveToDisk(file);
-    const backup = findFile(name.replace(/\.[^./\\]*$/, '') + '.BAK');
-    if (backup) saveToDisk(backup);
-    show('Downloaded ' + file.name + (backup ? ' and ' + backup.name : '') + '.');
-  });
-
-  // ---- The module's settings -----------------------------------------------
-
-  const args = [];
-  if (params.has('clock')) args.push('--clock', params.get('clock'));
-  if (scripted) {
-    args.push('--script', '/run/script.txt', '--shot', '/run/shot.png', '--state', '/run/state.json');
-    if (params.has('limit')) args.push('--limit', params.get('limit'));
-  }
-  args.push('--');
-  if (params.get('bank')) args.push(params.get('bank'));
-  if (params.has('n')) args.push('-n');
+  if (!scripted && 'serviceWorker' in navigator)
+    navigator.serviceWorker.register('sw.js').catch(e => console.warn('no offline copy: ' + e));
 
   return {
-    arguments: args,
+    noInitialRun: true,
     canvas: canvas,
-    jubePage: { wait, present, sound, ended, title(t) { document.title = t; } },
+    jubePage: { wait, present, sound: sound.sound, ended, title, opened },
     print(text) { test.output.push(text); console.log(text); },
     printErr(text) { test.output.push(text); lastError = text; console.warn(text); },
     preRun: [() => {
-      mountStorage();
+      Module.addRunDependency('folder');
+      folder.mount(Module, !scripted, () => Module.removeRunDependency('folder'));
       Module.FS.mkdir('/app');
       Module.FS.mkdir('/run');
       fetchInto('jube.BFT', '/app/jube.BFT', 'The pattern file');
-      if (scripted) fetchInto(params.get('script'), '/run/script.txt', 'The script');
+      if (scriptUrl) {
+        fetchInto(scriptUrl, '/run/script.txt', 'The script');
+        // The scripted run's folder, in memory: the files the address names.
+        for (const f of params.getAll('file')) {
+          const url = ownAddress(f);
+          const name = decodeURIComponent(f.split('/').pop());
+          if (url && name && name !== '.' && name !== '..') fetchInto(url, folder.DIR + '/' + name, 'The file');
+        }
+      }
     }],
     onRuntimeInitialized() {
-      test.ready = true;
-      running = !scripted;
-      if (running) canvas.focus();
+      sound.feed(total => { if (running) Module._web_advance(total); });
+      if (!test.refused) start();
     },
     onAbort(what) { show('The editor stopped: ' + what); test.ended = -1; },
   };

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "args.h"
 #include "bank/effect_bank.h"
+#include "bank/load_dialog.h"
 #include "dom_input.h"
 #include "sjis.h"
 #include "web_host.h"
@@ -54,10 +56,30 @@ EMSCRIPTEN_KEEPALIVE int web_close() {
     return Give();
 }
 
-// The machine's time and the sound up to the page's clock (the sound
-// queue asks before it plays).
-EMSCRIPTEN_KEEPALIVE void web_advance() {
-    if (gWebHost) gWebHost->Advance();
+// The machine's time and the sound up to the page's clock, and on until
+// `total` samples in all are rendered (the sound queue asks as it plays).
+EMSCRIPTEN_KEEPALIVE void web_advance(double total) {
+    if (gWebHost) gWebHost->Advance(total > 0 ? uint64_t(total) : 0);
+}
+
+// The length of a file name (UTF-8) in the editor's Shift-JIS, or -1 when it
+// has no Shift-JIS form.
+EMSCRIPTEN_KEEPALIVE int web_name_length(const char* utf8) {
+    std::string sjis;
+    return WordToSjis(utf8, sjis) ? int(sjis.size()) : -1;
+}
+
+// Asks the editor to open a bank file of its folder (UTF-8) as a choice in
+// the load list does. 0 asked (the page hears the result), 1 the name has no
+// Shift-JIS form or is too long for the bank, 2 the editor is not running.
+EMSCRIPTEN_KEEPALIVE int web_open(const char* utf8) {
+    std::string sjis;
+    if (!WordToSjis(utf8, sjis) || sjis.empty() || sjis.size() >= sizeof OpenRequestName) return 1;
+    if (!gWebHost) return 2;
+    std::memcpy(OpenRequestName, sjis.c_str(), sjis.size() + 1);
+    OpenRequestResult = -1;
+    gWebHost->ExpectOpen();
+    return 0;
 }
 
 // The bank's name as the host's file name (UTF-8), empty when it has none.

@@ -8,6 +8,7 @@
 
 #include "apply_input.h"
 #include "bank/effect_bank.h"
+#include "bank/load_dialog.h"
 #include "machine.h"
 #include "page.h"
 #include "screen.h"
@@ -23,9 +24,10 @@ WebHost::WebHost()
     dueMs_ = startMs_ + periodMs_;
 }
 
-void WebHost::Advance() {
+void WebHost::Advance(uint64_t total) {
     double ms = emscripten_get_now() - startMs_;
     uint64_t t = startTick_ + uint64_t(std::max(0.0, ms) * gMachine.clock_hz() / 1000.0);
+    if (total > renderer_.position()) t = std::max(t, renderer_.time_for(total));
     if (t > gMachine.now.load()) gMachine.advance_to(t);
     renderer_.add(TakeSpeakerChanges(gMachine));
     samples_.clear();
@@ -84,6 +86,7 @@ void WebHost::Retrace() {
 
 void WebHost::Present() {
     UpdateTitle();
+    ReportOpen();
     if (watch_.Changed()) ShowScreen();
 }
 
@@ -99,7 +102,15 @@ void ShowScreen() {
 void WebHost::UpdateTitle() {
     const char* name = Bank.BankFileName;
     std::string sjis(name, strnlen(name, sizeof Bank.BankFileName));
-    if (sjis == title_) return;
+    bool unsaved = BankUnsaved();
+    if (sjis == title_ && unsaved == unsaved_) return;
     title_ = sjis;
-    jube_title((sjis.empty() ? std::string("jube") : "jube - " + SjisToUtf8(sjis)).c_str());
+    unsaved_ = unsaved;
+    jube_title(SjisToUtf8(sjis).c_str(), unsaved ? 1 : 0);
+}
+
+void WebHost::ReportOpen() {
+    if (!openAsked_ || OpenRequestResult < 0) return;
+    openAsked_ = false;
+    jube_opened(OpenRequestResult);
 }

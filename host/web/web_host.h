@@ -25,8 +25,14 @@ public:
 
     // Input from the page, for the editor's next polls.
     void Queue(const ScriptCommand& c);
-    // The machine's time up to the page's clock, and the sound up to it.
-    void Advance();
+    // The machine's time up to the page's clock, and the sound up to it;
+    // further when the sound queue needs `total` samples in all rendered
+    // (the machine then runs ahead of the page's clock, as the window
+    // host's runs at its audio device's pace).
+    void Advance(uint64_t total = 0);
+    // The page asked the main loop to open a bank file (OpenRequestName):
+    // the page hears the load's result at the next retrace after it.
+    void ExpectOpen() { openAsked_ = true; }
 
     uint64_t frames() const { return frames_; }
 
@@ -36,6 +42,7 @@ private:
     void Retrace();
     void Present();
     void UpdateTitle();
+    void ReportOpen();
 
     std::deque<ScriptCommand> queue_;
     double startMs_;      // the page's clock at the machine's tick startTick_
@@ -46,6 +53,8 @@ private:
     std::vector<int16_t> samples_;
     ScreenWatch watch_;
     std::string title_ = "\x01";
+    bool unsaved_ = false;
+    bool openAsked_ = false;
 };
 
 // The host the page's input goes to, while the editor runs in real time.

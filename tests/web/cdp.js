@@ -178,9 +178,15 @@ class Page {
     await this.send('Input.dispatchKeyEvent', Object.assign({ type: 'keyUp' }, base));
   }
 
+  // A mouse event; a movement carries the buttons held, as the browser's own do.
   async mouse(type, x, y, button = 'left') {
-    await this.send('Input.dispatchMouseEvent', { type, x, y, button, clickCount: type === 'mouseMoved' ? 0 : 1,
-                                                  buttons: type === 'mousePressed' ? (button === 'left' ? 1 : 2) : 0 });
+    const bit = button === 'left' ? 1 : button === 'right' ? 2 : 0;
+    if (type === 'mousePressed') this.held |= bit;
+    if (type === 'mouseReleased') this.held &= ~bit;
+    const held = this.held || 0;
+    await this.send('Input.dispatchMouseEvent', {
+      type, x, y, clickCount: type === 'mouseMoved' ? 0 : 1, buttons: held,
+      button: type === 'mouseMoved' ? (held & 1 ? 'left' : held & 2 ? 'right' : 'none') : button });
   }
 
   async click(x, y) {

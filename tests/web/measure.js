@@ -1,8 +1,10 @@
 'use strict';
 // The page's figures for the README: the module's size compressed, the time
-// from asking for the page to its first screen, and the CPU that Chromium's
-// processes take while the editor is open and idle, before the sound has
-// started and after a key started it. A measurement, not a test.
+// from asking for the page to its first screen (a fresh profile, and a
+// visit served by the offline copy), and the CPU that Chromium's processes
+// take while the editor is open and idle, before the sound has started and
+// after a key started it (through the AudioWorklet, and through the
+// ScriptProcessor of a browser without one). A measurement, not a test.
 //   node tests/web/measure.js [--page build-web] [--chromium /usr/bin/chromium] [--seconds 10] [--loads 5]
 const fs = require('fs');
 const path = require('path');
@@ -65,10 +67,12 @@ async function settled(page) {
 
 (async () => {
   const server = await serve(path.resolve(options.page));
-  const wasm = gzipped('jube.wasm'), js = gzipped('jube.js'), page = gzipped('page.js') + gzipped('index.html');
-  console.log(`module: jube.wasm ${fs.statSync(path.join(options.page, 'jube.wasm')).size} bytes, ` +
-              `gzip -9 ${wasm}; jube.js gzip -9 ${js}; page.js and index.html ${page}; ` +
-              `jube.BFT ${fs.statSync(path.join(options.page, 'jube.BFT')).size}`);
+  const wasm = gzipped('jube.wasm'), js = gzipped('jube.js');
+  const own = ['index.html', 'page.js', 'page_sound.js', 'page_folder.js', 'speaker_worklet.js', 'sw.js', 'manifest.webmanifest'];
+  const size = f => fs.statSync(path.join(options.page, f)).size;
+  console.log(`module: jube.wasm ${size('jube.wasm')} bytes, gzip -9 ${wasm}; jube.js gzip -9 ${js}; ` +
+              `the page's own files gzip -9 ${own.reduce((n, f) => n + gzipped(f), 0)}; ` +
+              `jube.BFT ${size('jube.BFT')}, demo.JUB ${size('demo.JUB')}, icons ${size('jube-192.png') + size('jube-512.png')}`);
   const times = [];
   for (let i = 0; i < Number(options.loads); ++i) {
     const b = await Browser.launch(options.chromium, ['--window-size=1400,1000']);
@@ -76,19 +80,38 @@ async function settled(page) {
     times.push(await settled(p));
     await b.close();
   }
-  times.sort((x, y) => x - y);
-  console.log(`first screen after asking for the page (fresh profile, ${times.length} loads): median ` +
-              `${times[times.length >> 1].toFixed(0)} ms, from ${times[0].toFixed(0)} to ${times[times.length - 1].toFixed(0)}`);
+  const median = t => {
+    t.sort((x, y) => x - y);
+    return `median ${t[t.length >> 1].toFixed(0)} ms, from ${t[0].toFixed(0)} to ${t[t.length - 1].toFixed(0)}`;
+  };
+  console.log(`first screen after asking for the page (fresh profile, ${times.length} loads): ${median(times)}`);
+  {
+    const b = await Browser.launch(options.chromium, ['--window-size=1400,1000']);
+    const p = await b.newPage(server.url);
+    await settled(p);
+    await p.evaluate('navigator.serviceWorker.ready.then(() => 1)');
+    const again = [];
+    for (let i = 0; i < Number(options.loads); ++i) {
+      await p.goto(server.url);
+      again.push(await settled(p));
+    }
+    console.log(`first screen on a visit after the first (the offline copy, ${again.length} loads): ${median(again)}`);
+    await b.close();
+  }
 
-  const b = await Browser.launch(options.chromium, ['--window-size=1400,1000']);
-  const p = await b.newPage(server.url);
-  await settled(p);
   const seconds = Number(options.seconds);
-  console.log(`idle, no sound yet, ${seconds} s: ${percent(await idleCpu(b, seconds))} of one core`);
-  await p.key({ key: '1', code: 'Digit1', text: '1', keyCode: 49 });
-  await p.waitFor(`jubeTest.audioState() === 'running'`, 5000);
-  await sleep(1000);
-  console.log(`idle, sound running, ${seconds} s: ${percent(await idleCpu(b, seconds))} of one core`);
-  await b.close();
+  for (const [kind, hide] of [['AudioWorklet', ''], ['ScriptProcessor', 'delete window.AudioWorkletNode;']]) {
+    const b = await Browser.launch(options.chromium, ['--window-size=1400,1000']);
+    const p = await b.newPage('');
+    if (hide) await p.send('Page.addScriptToEvaluateOnNewDocument', { source: hide });
+    await p.goto(server.url);
+    await settled(p);
+    if (!hide) console.log(`idle, no sound yet, ${seconds} s: ${percent(await idleCpu(b, seconds))} of one core`);
+    await p.key({ key: 'z', code: 'KeyZ', text: 'z', keyCode: 90 });
+    await p.waitFor(`jubeTest.audioState() === 'running'`, 5000);
+    await sleep(1000);
+    console.log(`idle, sound running through the ${kind}, ${seconds} s: ${percent(await idleCpu(b, seconds))} of one core`);
+    await b.close();
+  }
   server.close();
 })().catch(e => { console.error(e); process.exit(1); });

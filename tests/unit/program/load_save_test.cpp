@@ -1,6 +1,7 @@
 // Loading and saving: results, messages, the backup file, what a failure
 // leaves in memory and on disk, and the bank title.
 #include "bank/bank_file.h"
+#include "bank/load_dialog.h"
 #include "bank/load_save.h"
 #include "tests/unit/bank_fixture.h"
 
@@ -369,6 +370,43 @@ TEST_F(LoadSaveTest, SavingThenLoadingGivesTheSameBank) {
     std::string saved = Contents();
     ASSERT_EQ(LoadBank("A.JUB"), 0);
     EXPECT_EQ(Contents(), saved);
+}
+
+// The host's request to open a file (the page's Open…) loads it as a choice
+// in the load list does: the name with the file, the list's message on a
+// failure, nothing for the bank's own name; the main loop takes it once.
+TEST_F(LoadSaveTest, AnOpenRequestLoadsAsAChoiceInTheLoadListDoes) {
+    // "JUB ファイルがオープンできません。"
+    const std::string cannotOpen =
+        "JUB \x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x83\x49\x81\x5b\x83\x76\x83\x93\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x81\x42";
+    WriteFile("B.JUB", "; b\r\n500\r\n0\r\n");
+    struct Case {
+        const char* what;
+        const char* name;
+        int result;
+        const char* bankName;
+        int effectCount;
+        std::string row24;
+    };
+    const Case cases[] = {
+        {"another bank", "B.JUB", 0, "B.JUB", 1, ""},
+        {"a missing file", "NONE.JUB", 1, "A.JUB", 3, cannotOpen},
+        {"the bank's own name", "A.JUB", 0, "A.JUB", 3, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gMachine.tvram.reset();
+        MakeBank();
+        EXPECT_FALSE(TakeOpenRequest()) << "no request";
+        std::strcpy(OpenRequestName, c.name);
+        OpenRequestResult = -1;
+        EXPECT_TRUE(TakeOpenRequest());
+        EXPECT_EQ(OpenRequestResult, c.result);
+        EXPECT_STREQ(Bank.BankFileName, c.bankName);
+        EXPECT_EQ(Bank.effectCount, c.effectCount);
+        EXPECT_EQ(TextRow(24), c.row24);
+        EXPECT_FALSE(TakeOpenRequest()) << "taken once";
+    }
 }
 
 TEST_F(LoadSaveTest, TheTitleStaysInsideItsStrip) {
