@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/events.h"
+#include "core/messages.h"
 #include "core/pointer.h"
 #include "core/window.h"
 #include "kit.h"
@@ -359,7 +360,7 @@ int OnScreenKeyboard(char* text, int limit, int x1, int x2, int y, int textColou
     HidePointer();
     const int handle = OpenWindow(kX, kY, 547, 217, nullptr, 1, -1, 13);
     if (handle < 0) {
-        PutText(4, 24, kWindowOpenFailed, 1);
+        PutText(4, 24, Say(Msg::WindowOpenFailed), 1);
         ShowPointer();
         return -1;
     }
@@ -406,7 +407,7 @@ int OnScreenKeyboard(char* text, int limit, int x1, int x2, int y, int textColou
     const int closed = CloseWindow(handle);
     ShowPointer();
     if (closed < 0) {
-        PutText(4, 24, kWindowCloseFailed, 1);
+        PutText(4, 24, Say(Msg::WindowCloseFailed), 1);
         return -1;
     }
     return int(std::strlen(text));

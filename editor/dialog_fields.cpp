@@ -7,6 +7,7 @@
 
 #include "bank/effect_bank.h"
 #include "core/events.h"
+#include "core/messages.h"
 #include "core/pointer.h"
 #include "core/window.h"
 #include "editor/comment_panel.h"
@@ -310,6 +311,6 @@ int RunDialog(const DialogWindow& d, const DialogSteps& steps) {
     if (result == DialogCancel && Bank.currentEffect != opened)
         std::memcpy(Bank.undoBuffer, Bank.slots[Bank.currentEffect], sizeof(Effect));
     DrainEvents();
-    if (closed < 0) PutText(kMessageColumn, kMessageRow, kWindowCloseFailed, 1);
+    if (closed < 0) PutText(kMessageColumn, kMessageRow, Say(Msg::WindowCloseFailed), 1);
     return result;
 }
