@@ -8,10 +8,8 @@
 #include <iterator>
 
 #include "bank/history.h"
+#include "core/messages.h"
 #include "kit.h"
-
-// "ファイルに書き込めません"
-const char kWriteFailedMessage[] = "\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xc9\x8f\x91\x82\xab\x8d\x9e\x82\xdf\x82\xdc\x82\xb9\x82\xf1";
 
 namespace {
 
@@ -207,7 +205,7 @@ struct Writing {
 
 int Put(Writing& w, const char* text, int length, int failure) {
     if (!w.sink(text, uint16_t(length))) {
-        PutText(4, 23, kWriteFailedMessage, 1);
+        PutText(4, 23, Say(Msg::WriteFailed), 1);
         return failure;
     }
     w.last = failure;

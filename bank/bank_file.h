@@ -23,9 +23,6 @@ int ReadBank(EffectBank& bank = Bank);
 // when it has no lines. 0, or 11 when a write failed.
 int WriteCommentBlock(int block);
 
-// What the writer shows on row 23 when a write fails.
-extern const char kWriteFailedMessage[];
-
 // Writes the bank into the open file, then brings the bank in step with what
 // was written (SettleSavedBank). 0, or 11 a comment line, 12 a number header,
 // 13 a value, 14 the "0" line could not be written; then the bank is as it

@@ -3,6 +3,7 @@
 #include "bank/file_dialogs.h"
 
 #include "core/events.h"
+#include "core/messages.h"
 #include "core/pointer.h"
 #include "core/window.h"
 #include "editor/main_screen.h"
@@ -35,7 +36,7 @@ void RunFileDialog(const FileDialog& d) {
     ShowPointer();
     d.chosen(choice);
     DrainEvents();
-    if (closed < 0) PutText(4, 24, kWindowCloseFailed, 1);
+    if (closed < 0) PutText(4, 24, Say(Msg::WindowCloseFailed), 1);
 }
 
 ClipTo::ClipTo(int x1, int y1, int x2, int y2) : kept(View) { SetViewRect(x1, y1, x2, y2); }

@@ -10,6 +10,7 @@
 #include "bank/file_dialogs.h"
 #include "bank/load_save.h"
 #include "core/events.h"
+#include "core/messages.h"
 #include "core/pointer.h"
 #include "core/unsaved_line.h"
 #include "editor/main_screen.h"
@@ -21,13 +22,6 @@ int OpenRequestResult = -1;
 
 namespace {
 
-// "ファイルがありません"
-const char kNoFiles[] = "\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1";
-// "メモリがたりません"
-const char kNoMemory[] = "\x83\x81\x83\x82\x83\x8a\x82\xaa\x82\xbd\x82\xe8\x82\xdc\x82\xb9\x82\xf1";
-// "JUB ファイルがオープンできません。"
-const char kCannotOpenBank[] =
-    "JUB \x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x83\x49\x81\x5b\x83\x76\x83\x93\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x81\x42";
 constexpr uint16_t kNoRoom = 0xFFF8;
 
 uint8_t SearchRecord[43];
@@ -171,7 +165,7 @@ int ChooseFile(int x1, int y1, int x2, int y2, int colour) {
         if (length >= sizeof Bank.BankFileName) continue;
         const uint16_t block = TempAlloc(uint16_t(kEntryLineSize + length + 1));
         if (block == kNoRoom) {
-            ShowListMessage(x1, y1, kNoMemory);
+            ShowListMessage(x1, y1, Say(Msg::NoMemoryForList));
             noMemory = true;
             break;
         }
@@ -186,7 +180,7 @@ int ChooseFile(int x1, int y1, int x2, int y2, int colour) {
         index = PickFromList(x1, y1, x2, y2, colour, EntryBlocks, count);
     } else {
         // Either message stays until the user acts.
-        if (!noMemory) ShowListMessage(x1, y1, kNoFiles);
+        if (!noMemory) ShowListMessage(x1, y1, Say(Msg::NoFiles));
         WaitForAction();
     }
     int result = 0;
@@ -204,7 +198,7 @@ int LoadChosenFile() {
     if (r == 0)
         std::strcpy(Bank.BankFileName, ChosenFileName);
     else
-        PutText(4, 24, kCannotOpenBank, 1);
+        PutText(4, 24, Say(Msg::CannotOpenBank), 1);
     return r;
 }
 

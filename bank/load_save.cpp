@@ -8,6 +8,7 @@
 #include "bank/effect_bank.h"
 #include "bank/history.h"
 #include "core/change_extension.h"
+#include "core/messages.h"
 #include "core/pointer.h"
 #include "editor/comment_panel.h"
 #include "editor/graph.h"
@@ -15,26 +16,6 @@
 #include "kit.h"
 
 namespace {
-
-// "指定されたファイルがありません"
-const char kNoSuchFile[] = "\x8e\x77\x92\xe8\x82\xb3\x82\xea\x82\xbd\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1";
-// "指定されたファイルが読み込めません"
-const char kCannotRead[] = "\x8e\x77\x92\xe8\x82\xb3\x82\xea\x82\xbd\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x93\xc7\x82\xdd\x8d\x9e\x82\xdf\x82\xdc\x82\xb9\x82\xf1";
-// ":ファイルがオープン出来ません"
-const char kCannotOpen[] = ":\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x83\x49\x81\x5b\x83\x76\x83\x93\x8f\x6f\x97\x88\x82\xdc\x82\xb9\x82\xf1";
-// "データが設定出来ませんでした"
-const char kCannotSet[] = "\x83\x66\x81\x5b\x83\x5e\x82\xaa\x90\xdd\x92\xe8\x8f\x6f\x97\x88\x82\xdc\x82\xb9\x82\xf1\x82\xc5\x82\xb5\x82\xbd";
-// "指定されたファイルが削除できません"
-const char kCannotDelete[] = "\x8e\x77\x92\xe8\x82\xb3\x82\xea\x82\xbd\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x8d\xed\x8f\x9c\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1";
-// "指定されたファイル名が変更できません"
-const char kCannotRename[] = "\x8e\x77\x92\xe8\x82\xb3\x82\xea\x82\xbd\x83\x74\x83\x40\x83\x43\x83\x8b\x96\xbc\x82\xaa\x95\xcf\x8d\x58\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1";
-// "指定されたファイルが作成できません"
-const char kCannotCreate[] = "\x8e\x77\x92\xe8\x82\xb3\x82\xea\x82\xbd\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x8d\xec\x90\xac\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1";
-// "元のファイルは " and " に残っています": where the old file is kept
-const char kOldFileIn[] = "\x8c\xb3\x82\xcc\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xcd ";
-const char kIsKept[] = " \x82\xc9\x8e\x63\x82\xc1\x82\xc4\x82\xa2\x82\xdc\x82\xb7";
-// " が既にあります"
-const char kIsInTheWay[] = " \x82\xaa\x8a\xf9\x82\xc9\x82\xa0\x82\xe8\x82\xdc\x82\xb7";
 
 constexpr int kFileBufferBytes = 2048;
 constexpr int kTitleCells = 47;  // half-width cells between x 171 and 550
@@ -98,20 +79,20 @@ static void ShowCountAndName(const char* name) {
 
 const char* LoadMessage(int result) {
     switch (result) {
-    case 1: return kNoSuchFile;
-    case kLoadUnreadable: return kCannotRead;
-    case 3: return kCannotOpen;
-    case 4: return kCannotSet;
+    case 1: return Say(Msg::NoSuchFile);
+    case kLoadUnreadable: return Say(Msg::CannotRead);
+    case 3: return Say(Msg::CannotOpen);
+    case 4: return Say(Msg::CannotSet);
     default: return "";
     }
 }
 
 const char* SaveMessage(int result) {
     switch (result) {
-    case 1: return kCannotDelete;
-    case 2: return kCannotRename;
-    case 3: return kCannotCreate;
-    case 11: case 12: case 13: case 14: return kWriteFailedMessage;
+    case 1: return Say(Msg::CannotDelete);
+    case 2: return Say(Msg::CannotRename);
+    case 3: return Say(Msg::CannotCreate);
+    case 11: case 12: case 13: case 14: return Say(Msg::WriteFailed);
     default: return "";
     }
 }
@@ -135,11 +116,11 @@ int LoadBankFile(const char* name) {
     // refused as a file that cannot be opened is.
     if (!FileExists(name) && FilePresent(name)) {
         PutText(4, 24, name, 1);
-        PutText(4, 23, kCannotRead, 1);
+        PutText(4, 23, Say(Msg::CannotRead), 1);
         return kLoadUnreadable;
     }
     if (!FileExists(name)) {
-        PutText(4, 23, kNoSuchFile, 1);
+        PutText(4, 23, Say(Msg::NoSuchFile), 1);
         return 1;
     }
     int result;
@@ -147,7 +128,7 @@ int LoadBankFile(const char* name) {
         FileBufferInUse buffer;
         if (!FileOpenRead(name)) {
             PutText(4, 24, name, 1);
-            PutText(4, 23, kCannotOpen, 1);
+            PutText(4, 23, Say(Msg::CannotOpen), 1);
             FileClose();
             return 3;
         }
@@ -157,7 +138,7 @@ int LoadBankFile(const char* name) {
         FileClose();
     }
     if (result != 0) {
-        PutText(4, 23, kCannotSet, 1);
+        PutText(4, 23, Say(Msg::CannotSet), 1);
         return 4;
     }
     TakeOverIncoming();
@@ -183,13 +164,13 @@ static int WriteNewFile(const char* name, bool& created) {
     FileBufferInUse buffer;
     created = FileCreate(name) != 0;
     if (!created) {
-        PutText(4, 23, kCannotCreate, 1);
+        PutText(4, 23, Say(Msg::CannotCreate), 1);
         return 3;
     }
     BankWrite written = WriteBankText();
     FileClose();
     if (written.result == 0 && FileCloseFailed()) {
-        PutText(4, 23, kWriteFailedMessage, 1);
+        PutText(4, 23, Say(Msg::WriteFailed), 1);
         return written.lastLine;
     }
     return written.result;
@@ -207,8 +188,7 @@ SaveNote LastSaveNote(const char** file) {
 // What the disk holds beside the failure, on row 22 and in the caller's note.
 static void Note(char* note, SaveNote kind, const char* name) {
     char text[kSaveNoteSize];
-    if (kind == SaveNote::OldFileKeptIn) std::snprintf(text, sizeof text, "%s%s%s", kOldFileIn, name, kIsKept);
-    else std::snprintf(text, sizeof text, "%s%s", name, kIsInTheWay);
+    std::snprintf(text, sizeof text, Say(kind == SaveNote::OldFileKeptIn ? Msg::OldFileKeptIn : Msg::InTheWay), name);
     PutText(4, 22, text, 1);
     if (note) std::strcpy(note, text);
     LastNote = kind;
@@ -222,7 +202,7 @@ int SaveBankFile(const char* name, char* note) {
     // Room for a name the bank can hold and an extension.
     char backup[sizeof Bank.BankFileName + 4];
     if (std::strlen(name) >= sizeof Bank.BankFileName) {
-        PutText(4, 23, kCannotCreate, 1);
+        PutText(4, 23, Say(Msg::CannotCreate), 1);
         return 3;
     }
     // The old file is never written over: it moves to the backup name, or,
@@ -236,11 +216,11 @@ int SaveBankFile(const char* name, char* note) {
     if (ownBackup) ChangeExtension(backup, name, "$$$");
     if (existed) {
         if (!ownBackup && FilePresent(backup) && !FileDelete(backup)) {
-            PutText(4, 23, kCannotDelete, 1);
+            PutText(4, 23, Say(Msg::CannotDelete), 1);
             return 1;
         }
         if (!FileRename(name, backup)) {
-            PutText(4, 23, kCannotRename, 1);
+            PutText(4, 23, Say(Msg::CannotRename), 1);
             // A file of that name (a leftover X.$$$) stops every save under
             // this name until it is gone: say which.
             if (FilePresent(backup)) Note(note, SaveNote::InTheWay, backup);

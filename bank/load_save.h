@@ -20,7 +20,7 @@ void ShowBankTitle(const char* text);
 // disk with the bank's file under its own name, as before the save. When the
 // disk cannot be put back so, or a file stands in the way of the old file's
 // new name, the save says so on row 22, and note (kSaveNoteSize bytes, when
-// given) gets the same Shift-JIS text; else note is empty.
+// given) gets the same text (Shift-JIS, or English with -e); else note is empty.
 constexpr int kSaveNoteSize = 192;
 int LoadBankFile(const char* name);
 int SaveBankFile(const char* name, char* note = nullptr);
@@ -30,9 +30,9 @@ int SaveBankFile(const char* name, char* note = nullptr);
 enum class SaveNote { None, OldFileKeptIn, InTheWay };
 SaveNote LastSaveNote(const char** file = nullptr);
 
-// The Shift-JIS message that a failed load or save shows on row 23 for its
-// result (a failed open shows the name before it), or "" for a result that
-// has none.
+// The message that a failed load or save shows on row 23 for its result (a
+// failed open shows the name before it), in Shift-JIS or, with -e, in
+// English; "" for a result that has none.
 const char* LoadMessage(int result);
 const char* SaveMessage(int result);
 

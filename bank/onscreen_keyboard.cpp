@@ -1,10 +1,12 @@
 // The on-screen keyboard: 61 keys in a window of its own, clicked with the
-// mouse to edit the name that the save dialog shows in its name row.
+// mouse or typed on the real keyboard to edit the name that the save dialog
+// shows in its name row.
 #include "bank/onscreen_keyboard.h"
 
 #include <cstring>
 
 #include "core/events.h"
+#include "core/messages.h"
 #include "core/pointer.h"
 #include "core/window.h"
 #include "kit.h"
@@ -245,16 +247,92 @@ void ApplyKey(int code, char* text, int limit) {
     ScreenKeyboard.KeyCursor = int16_t(c);
 }
 
-void FlashKey(int x1, int y1, int x2, int y2) {
+void FlashKey(int x1, int y1, int x2, int y2, bool clicked) {
     HidePointer();
     InvertBox(x1, y1, x2, y2, 15);
     ShowPointer();
-    WaitRelease();
+    if (clicked) WaitRelease();
     WaitFrames(6);
     HidePointer();
     InvertBox(x1, y1, x2, y2, 15);
     ShowPointer();
 }
+
+namespace {
+
+constexpr int kShiftKey = -2, kSignKey = -1;
+
+const char* LabelOf(int k) { return static_cast<const char*>(KeyLabelTable[k].data); }
+
+// What a key does by its label: an action's code (0 for none), kShiftKey
+// for "SHIFT" and "SFT", or kSignKey for a key that gives a sign of its
+// label.
+int ActionOf(const char* label) {
+    auto is = [label](const char* s) { return std::strcmp(label, s) == 0; };
+    if (is("ESC")) return KeyCodeEscape;
+    if (is("ENTR") || is("\x81\xa5")) return KeyCodeEnter;  // "ENTR", "▼"
+    if (is("TAB") || is("CTRL")) return 0;
+    if (is("BS")) return KeyCodeBs;
+    if (is("\x81\xa9")) return KeyCodeLeft;   // ←
+    if (is("\x81\xaa")) return KeyCodeUp;     // ↑
+    if (is("\x81\xab")) return KeyCodeDown;   // ↓
+    if (is("\x81\xa8")) return KeyCodeRight;  // →
+    if (is("SHIFT") || is("SFT")) return kShiftKey;
+    return kSignKey;
+}
+
+void Flash(int k, bool clicked) {
+    const ButtonRect& key = KeyTable[k];
+    FlashKey(key.x1 + kX, key.y1 + kY, key.x2 + kX, key.y2 + kY, clicked);
+}
+
+// The key labelled `label`.
+int KeyLabelled(const char* label) {
+    int k = 0;
+    while (KeyTable[k].kind != KindEnd && std::strcmp(LabelOf(k), label) != 0) ++k;
+    return k;
+}
+
+// The key that gives the sign c: its first sign, else its second.
+int KeyWithSign(char c) {
+    for (int second = 0; second < 2; ++second)
+        for (int k = 0; KeyTable[k].kind != KindEnd; ++k) {
+            const char* label = LabelOf(k);
+            if (ActionOf(label) == kSignKey && label[0] && label[second] == c) return k;
+        }
+    return -1;
+}
+
+// The real keyboard's editing keys and the keys they stand for.
+struct TypedAction {
+    uint16_t key;
+    const char* label;
+};
+const TypedAction kTypedActions[] = {
+    {KeyEsc, "ESC"},          {KeyReturn, "ENTR"},      {KeyBs, "BS"},           {KeyTab, "TAB"},
+    {KeyLeft, "\x81\xa9"},    {KeyUp, "\x81\xaa"},      {KeyDown, "\x81\xab"},   {KeyRight, "\x81\xa8"},  // ← ↑ ↓ →
+};
+
+// A key of the real keyboard as the keyboard's own: the key that stands for
+// it flashes, and the code it gives comes back; -1 for one it has not. A
+// letter gives its capital, a sign itself (the host's SHIFT has given the
+// second sign of a key already), whatever the keyboard's own shift shows.
+int TypeKey(uint16_t e) {
+    const uint16_t key = TypedKey(e);
+    for (const TypedAction& a : kTypedActions)
+        if (key == a.key) {
+            Flash(KeyLabelled(a.label), false);
+            return ActionOf(a.label);
+        }
+    if (key < ' ' || key > '~') return -1;
+    const char c = key >= 'a' && key <= 'z' ? char(key - 'a' + 'A') : char(key);
+    const int k = KeyWithSign(c);
+    if (k < 0) return -1;
+    Flash(k, false);
+    return uint8_t(c);
+}
+
+}  // namespace
 
 int HitKey() {
     int16_t mx, my;
@@ -266,23 +344,15 @@ int HitKey() {
         WaitRelease();
         return 0;
     }
-    const ButtonRect& key = KeyTable[k];
-    FlashKey(key.x1 + kX, key.y1 + kY, key.x2 + kX, key.y2 + kY);
-    const char* label = static_cast<const char*>(KeyLabelTable[k].data);
-    auto is = [label](const char* s) { return std::strcmp(label, s) == 0; };
-    if (is("ESC")) return KeyCodeEscape;
-    if (is("ENTR") || is("\x81\xa5")) return KeyCodeEnter;  // "ENTR", "▼"
-    if (is("TAB") || is("CTRL")) return 0;
-    if (is("BS")) return KeyCodeBs;
-    if (is("\x81\xa9")) return KeyCodeLeft;   // ←
-    if (is("\x81\xaa")) return KeyCodeUp;     // ↑
-    if (is("\x81\xab")) return KeyCodeDown;   // ↓
-    if (is("\x81\xa8")) return KeyCodeRight;  // →
-    if (is("SHIFT") || is("SFT")) {
+    Flash(k, true);
+    const char* label = LabelOf(k);
+    const int action = ActionOf(label);
+    if (action == kShiftKey) {
         ScreenKeyboard.KeyShift = int16_t(!ScreenKeyboard.KeyShift);
         PaintShiftIndicator();
         return 0;
     }
+    if (action != kSignKey) return action;
     return uint8_t(ScreenKeyboard.KeyShift && label[1] ? label[1] : label[0]);
 }
 
@@ -290,7 +360,7 @@ int OnScreenKeyboard(char* text, int limit, int x1, int x2, int y, int textColou
     HidePointer();
     const int handle = OpenWindow(kX, kY, 547, 217, nullptr, 1, -1, 13);
     if (handle < 0) {
-        PutText(4, 24, kWindowOpenFailed, 1);
+        PutText(4, 24, Say(Msg::WindowOpenFailed), 1);
         ShowPointer();
         return -1;
     }
@@ -320,8 +390,11 @@ int OnScreenKeyboard(char* text, int limit, int x1, int x2, int y, int textColou
             WaitFrames(1);
             continue;
         }
-        if (!IsMouseEvent(e) || !(e & EvLeftPress)) continue;
-        int code = HitKey();
+        int code;
+        if (IsMouseEvent(e) && (e & EvLeftPress))
+            code = HitKey();
+        else if ((code = TypeKey(e)) < 0)
+            continue;
         if (LeaveRequested()) code = KeyCodeEscape;
         ApplyKey(code, text, limit);
         DrawNameField(text, x1, x2, y, textColour, shadow, background);
@@ -334,7 +407,7 @@ int OnScreenKeyboard(char* text, int limit, int x1, int x2, int y, int textColou
     const int closed = CloseWindow(handle);
     ShowPointer();
     if (closed < 0) {
-        PutText(4, 24, kWindowCloseFailed, 1);
+        PutText(4, 24, Say(Msg::WindowCloseFailed), 1);
         return -1;
     }
     return int(std::strlen(text));

@@ -1,6 +1,7 @@
 #pragma once
 // The on-screen keyboard of the save dialog: a window of 61 keys clicked with
-// the mouse, editing a name shown in the save dialog's name row.
+// the mouse, or typed on the real keyboard, editing a name shown in the save
+// dialog's name row.
 #include <cstdint>
 
 #include "editor/main_screen.h"
@@ -28,7 +29,9 @@ extern KeyboardState ScreenKeyboard;
 int OnScreenKeyboard(char* text, int limit, int x1, int x2, int y, int textColour, int shadow, int background);
 // After a click: the code of the key under the pointer, 0 for none.
 int HitKey();
-void FlashKey(int x1, int y1, int x2, int y2);
+// A key shown inverted: a clicked one until the button is released, then
+// six frames more; a typed one for the six frames.
+void FlashKey(int x1, int y1, int x2, int y2, bool clicked = true);
 void ApplyKey(int code, char* text, int limit);
 // Cuts the text to what the field can show, then paints it.
 void DrawNameField(char* text, int x1, int x2, int y, int textColour, int shadow, int background);

@@ -9,14 +9,12 @@
 #include "bank/load_save.h"
 #include "bank/onscreen_keyboard.h"
 #include "core/events.h"
+#include "core/messages.h"
 #include "core/pointer.h"
 #include "kit.h"
 
 namespace {
 
-// "JUB ファイルがセーブできません。"
-const char kCannotSaveBank[] =
-    "JUB \x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x83\x5a\x81\x5b\x83\x75\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x81\x42";
 const char kDefaultName[] = "temp.jub";
 const char kKeyboardRow[] = "<< input Key-board >>";
 constexpr int kNameLimit = 15;
@@ -116,7 +114,7 @@ int ChooseSaveName(int x1, int y1, int x2, int y2, int colour) {
 namespace {
 
 void SaveConfirmed(int confirmed) {
-    if (confirmed == 1 && SaveBank(Bank.BankFileName) != 0) PutText(4, 24, kCannotSaveBank, 1);
+    if (confirmed == 1 && SaveBank(Bank.BankFileName) != 0) PutText(4, 24, Say(Msg::CannotSaveBank), 1);
 }
 
 }  // namespace

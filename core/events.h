@@ -23,12 +23,22 @@ constexpr uint16_t KeyEsc = 27;
 constexpr uint16_t KeySpace = 0x20;
 constexpr uint16_t KeyLeft = 0x13;   // the left arrow
 constexpr uint16_t KeyRight = 0x04;  // the right arrow
+constexpr uint16_t KeyUp = 0x05, KeyDown = 0x18;  // the up and down arrows
+constexpr uint16_t KeyBs = 0x08, KeyTab = 0x09;
 // Never a code of PollEvent: what the waits give once the program is asked to
 // leave (QuitRequest) or its window to close (CloseRequest). A dialog that
 // gets it closes as its Cancel would.
 constexpr uint16_t EvLeave = 0x8000;
 
 inline bool IsMouseEvent(uint16_t e) { return (e & (EvMouse | EvLeave)) == EvMouse; }
+
+// The code of a key typed into a dialog: the key's own code with SHIFT taken
+// off, or 0 for an event that is no key and a key typed with CTRL or GRPH
+// held (those stay the main screen's).
+inline uint16_t TypedKey(uint16_t e) {
+    if (e == 0 || (e & (EvMouse | EvLeave | EvCtrl | EvGrph))) return 0;
+    return uint16_t(e & ~EvShift);
+}
 
 // The one test of every wait: the program is asked to leave (SIGTERM, SIGHUP,
 // the headless limit) or its window to close.

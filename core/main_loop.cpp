@@ -11,6 +11,7 @@
 #include "core/events.h"
 #include "core/history_keys.h"
 #include "core/main_panel.h"
+#include "core/messages.h"
 #include "core/pointer.h"
 #include "editor/comment_panel.h"
 #include "editor/generate.h"
@@ -22,10 +23,6 @@
 
 namespace {
 
-// "JUB ファイルがオープンできません。"
-const char kCannotOpenBank[] =
-    "JUB \x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x83\x49\x81\x5b\x83\x76\x83\x93\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x81\x42";
-
 constexpr int kNoSlot = 32;
 
 // The bank named on the command line: loaded when it is there (one that may
@@ -35,7 +32,7 @@ int LoadNamedBank() {
     if (Bank.BankFileName[0] == '\0') return 0;
     if (FilePresent(Bank.BankFileName)) {
         int r = LoadBank(Bank.BankFileName);
-        if (r != 0) PutText(4, 3, kCannotOpenBank, 1);
+        if (r != 0) PutText(4, 3, Say(Msg::CannotOpenBank), 1);
         return r;
     }
     char title[kBankTitleSize];

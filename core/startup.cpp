@@ -2,12 +2,14 @@
 // the retrace interrupt, the mouse and the timer; shut-down gives them back.
 #include "core/startup.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "bank/effect_bank.h"
 #include "core/change_extension.h"
 #include "core/events.h"
 #include "core/main_panel.h"
+#include "core/messages.h"
 #include "core/pointer.h"
 #include "editor/main_screen.h"
 #include "kit.h"
@@ -15,25 +17,36 @@
 
 CommandLineState CommandLine;
 
-// "メモリが取得出来ません"
-static const char kNoMemory[] = "\x83\x81\x83\x82\x83\x8a\x82\xaa\x8e\xe6\x93\xbe\x8f\x6f\x97\x88\x82\xdc\x82\xb9\x82\xf1";
+// A failed start-up's line on standard output; name is the file it is about,
+// which the English names.
+static void StartUpError(Msg m, const char* name = "") {
+    static char line[kHostPathSize + 128];
+    std::snprintf(line, sizeof line, Say(m), name);
+    PutDosString(line);
+    PutDosString("\r\n");
+}
+
+// A '/' word is a switch only when it is two characters long, so that
+// absolute host paths name banks.
+static bool IsSwitch(const char* w) { return w[0] == '-' || (w[0] == '/' && w[1] && !w[2]); }
 
 int ParseCommandLine(int argc, char** argv) {
     Bank.BankFileName[0] = '\0';
     std::strncpy(CommandLine.ProgramPath, argv[0], sizeof CommandLine.ProgramPath - 1);
     CommandLine.ProgramPath[sizeof CommandLine.ProgramPath - 1] = '\0';
+    // The switches first, so that -e anywhere words the message about a name.
+    for (int i = 1; i < argc; ++i) {
+        if (!IsSwitch(argv[i])) continue;
+        const char s = char(argv[i][1] | 0x60);
+        if (s == 'n') CommandLine.LcdOption = 1;
+        if (s == 'p') CommandLine.PlayOption = 1;
+        if (s == 'e') CommandLine.EnglishOption = 1;
+    }
     for (int i = 1; i < argc; ++i) {
         const char* w = argv[i];
-        // A '/' word is a switch only when it is two characters long, so
-        // that absolute host paths name banks.
-        bool sw = w[0] == '-' || (w[0] == '/' && w[1] && !w[2]);
-        if (sw) {
-            if ((w[1] | 0x60) == 'n') CommandLine.LcdOption = 1;
-            if ((w[1] | 0x60) == 'p') CommandLine.PlayOption = 1;
-            continue;
-        }
+        if (IsSwitch(w)) continue;
         if (std::strlen(w) >= sizeof Bank.BankFileName) {
-            PutDosString("Bank file name too long (127 bytes at most).\r\n");
+            StartUpError(Msg::NameTooLong, w);
             return 1;
         }
         std::strcpy(Bank.BankFileName, w);
@@ -55,7 +68,7 @@ void ResetEgcPlanes() {
 void* FarAlloc(uint16_t bytes) {
     uint16_t seg = MemAlloc(bytes);
     if (!seg) {
-        PutText(1, 24, kNoMemory, 1);
+        PutText(1, 24, Say(Msg::NoMemory), 1);
         return nullptr;
     }
     return SegmentPointer(seg);
@@ -91,18 +104,18 @@ int StartUp() {
     MouseMoveTo(320, 200);
     int count = LoadPatternFile(PatternFileName);
     if (count < 1 || count > 511) {
-        PutDosString("BFNT+ file error !!\r\n");
+        StartUpError(Msg::PatternFileError, PatternFileName);
         return 1;
     }
     if (bgm_init(1024) != 0) {
-        PutDosString("bgm_init error !!\r\n");
+        StartUpError(Msg::BgmInitError);
         return 1;
     }
     Pointer.PointerShape = kArrowPointer;
     // A pattern file without the effect box's highlight is no file for us.
     EffectBoxes.MarkerSlot = int16_t(CreateSpriteSlot(61));
     if (EffectBoxes.MarkerSlot < 0) {
-        PutDosString("BFNT+ file error !!\r\n");
+        StartUpError(Msg::PatternFileError, PatternFileName);
         return 1;
     }
     if (CommandLine.LcdOption == 1) LcdPalette = 1;
@@ -115,8 +128,7 @@ int StartUp() {
     // as well, as the other start-up failures do.
     Bank.CommentBuffer = static_cast<char*>(FarAlloc(kCommentStoreSize));
     if (!Bank.CommentBuffer) {
-        PutDosString(kNoMemory);
-        PutDosString("\r\n");
+        StartUpError(Msg::NoMemory);
         return 1;
     }
     DiscardKeys();

@@ -9,6 +9,7 @@ struct CommandLineState {
     char ProgramPath[kHostPathSize] = {};  // argv[0]: the pattern file lies beside it
     int16_t LcdOption = 0;                 // 1 after the /n or -n switch: the LCD palette
     int16_t PlayOption = 0;                // 1 after the /p or -p switch: every change plays the current effect
+    int16_t EnglishOption = 0;             // 1 after the /e or -e switch: the texts in English
 };
 extern CommandLineState CommandLine;
 

@@ -7,16 +7,8 @@
 
 #include "core/events.h"
 #include "core/half_width_font.h"
+#include "core/messages.h"
 #include "kit.h"
-
-// "ウィンドウがオープンできません。"
-const char kWindowOpenFailed[] =
-    "\x83\x45\x83\x42\x83\x93\x83\x68\x83\x45\x82\xaa\x83\x49\x81\x5b\x83\x76\x83\x93\x82\xc5\x82\xab"
-    "\x82\xdc\x82\xb9\x82\xf1\x81\x42";
-// "ウィンドウがクローズできません。"
-const char kWindowCloseFailed[] =
-    "\x83\x45\x83\x42\x83\x93\x83\x68\x83\x45\x82\xaa\x83\x4e\x83\x8d\x81\x5b\x83\x59\x82\xc5\x82\xab"
-    "\x82\xdc\x82\xb9\x82\xf1\x81\x42";
 
 namespace {
 
@@ -178,7 +170,7 @@ int CloseWindow(int handle) {
 
 void ReportWindowOpenFailed() {
     static const char blank[] = "                                   ";  // as long as the message
-    PutText(4, 24, kWindowOpenFailed, 1);
+    PutText(4, 24, Say(Msg::WindowOpenFailed), 1);
     DrainEvents();
     WaitEvent();
     DrainEvents();

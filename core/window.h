@@ -17,9 +17,6 @@ int OpenWindowCount();
 // Forgets every window, as at program start (tests reset the pool under it).
 void ResetWindows();
 
-// The messages the callers show on row 24 when a window cannot be opened or closed.
-extern const char kWindowOpenFailed[];   // "ウィンドウがオープンできません。"
-extern const char kWindowCloseFailed[];  // "ウィンドウがクローズできません。"
 // A dialog whose window cannot open: its message on row 24 until the next
 // event (or a leave request), then the row cleared.
 void ReportWindowOpenFailed();

@@ -93,6 +93,7 @@ void Show() {
 }
 
 void Adjust(int delta) { AdjustField(Dialog, delta); }
+void Type(uint16_t key) { TypeField(Dialog, key); }
 
 void Operation() {
     CopyRange(From, S, E, To, X);
@@ -101,4 +102,4 @@ void Operation() {
 
 }  // namespace
 
-void CopyDialog() { RunDialog(Dialog, DialogSteps{Start, Show, Adjust, Operation}); }
+void CopyDialog() { RunDialog(Dialog, DialogSteps{.start = Start, .show = Show, .adjust = Adjust, .operation = Operation, .type = Type}); }

@@ -109,6 +109,7 @@ void Show() {
 }
 
 void Adjust(int delta) { AdjustField(Dialog, delta); }
+void Type(uint16_t key) { TypeField(Dialog, key); }
 
 void Operation() {
     if (Mode == DialogDelete)
@@ -123,5 +124,5 @@ void Operation() {
 void DeleteReverseDialog(int mode) {
     Mode = int16_t(mode);
     Dialog.title = mode == DialogDelete ? "Delete JUB" : "Reverse JUB";
-    RunDialog(Dialog, DialogSteps{Start, Show, Adjust, Operation});
+    RunDialog(Dialog, DialogSteps{.start = Start, .show = Show, .adjust = Adjust, .operation = Operation, .type = Type});
 }

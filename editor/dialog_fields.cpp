@@ -7,6 +7,7 @@
 
 #include "bank/effect_bank.h"
 #include "core/events.h"
+#include "core/messages.h"
 #include "core/pointer.h"
 #include "core/window.h"
 #include "editor/comment_panel.h"
@@ -206,14 +207,65 @@ void HoldField(const ButtonRect& field, int dx, int dy, int delta, FieldHold& ho
     ShowPointer();
 }
 
-void AdjustField(const DialogWindow& d, int delta) {
+int FieldUnderPointer(const DialogWindow& d) {
     int16_t x, y;
     PointerIn(DialogDx(d), DialogDy(d), x, y);
-    int i = 0;
-    while (d.fieldTable[i].kind != KindEnd && !HitsRect(d.fieldTable[i], x, y)) ++i;
-    if (d.fieldTable[i].kind == KindEnd) return;
+    for (int i = 0; d.fieldTable[i].kind != KindEnd; ++i)
+        if (HitsRect(d.fieldTable[i], x, y)) return i;
+    return -1;
+}
+
+void AdjustField(const DialogWindow& d, int delta) {
+    const int i = FieldUnderPointer(d);
+    if (i < 0) return;
     CountField hold(d, i);
     HoldField(d.fieldTable[i], DialogDx(d), DialogDy(d), delta, hold);
+}
+
+namespace {
+
+// What is being typed into the open dialog.
+struct TypedEntry {
+    int field = -1;  // the field typed into; -1 for none
+    int number = 0;  // the digits typed so far
+    bool underPointer = false;
+};
+TypedEntry Typed;
+
+// Typing is over: the next key starts anew.
+void EndTyping(const DialogSteps& steps) {
+    Typed = {};
+    if (steps.typingOver) steps.typingOver();
+}
+
+bool LeftTheFieldTypedInto(const DialogWindow& d) {
+    return Typed.underPointer && FieldUnderPointer(d) != Typed.field;
+}
+
+}  // namespace
+
+int TypeNumber(int field, int value, uint16_t key, int most, bool underPointer) {
+    if (Typed.field != field) {
+        // A digit replaces the value; BS starts from its digits.
+        Typed = {.field = field, .number = key == KeyBs ? value : 0, .underPointer = underPointer};
+    }
+    int n = key == KeyBs ? Typed.number / 10 : Typed.number * 10 + (key - '0');
+    Typed.number = n > most ? most : n;
+    return Typed.number;
+}
+
+int TypedInto(int field) { return Typed.field == field && field >= 0 ? Typed.number : -1; }
+
+void TypeField(const DialogWindow& d, uint16_t key) {
+    const int i = FieldUnderPointer(d);
+    if (i < 0) return;
+    int16_t* value = FieldVariable(d.fieldTable[i]);
+    const int n = TypeNumber(i, *value, key, d.upperLimits[i], true);
+    *value = int16_t(n < 1 ? 1 : n);
+    HidePointer();
+    DrawFields(DialogDx(d), DialogDy(d), "%3d", d.fieldTable, i, 8, 15);
+    d.preview(i);
+    ShowPointer();
 }
 
 int RunDialog(const DialogWindow& d, const DialogSteps& steps) {
@@ -226,16 +278,27 @@ int RunDialog(const DialogWindow& d, const DialogSteps& steps) {
     ShowPointer();
 
     // A leave request ends the dialog as its Cancel would.
+    Typed = {};
     int result = DialogNone;
     while (result == DialogNone) {
         uint16_t e = WaitEvent();
+        const bool pressed = IsMouseEvent(e) && (e & (EvLeftPress | EvRightPress));
+        if (Typed.field >= 0 && IsMouseEvent(e) && (pressed || LeftTheFieldTypedInto(d))) EndTyping(steps);
         if (e == EvLeave) {
             result = DialogCancel;
-        } else if (IsMouseEvent(e) && (e & (EvLeftPress | EvRightPress))) {
+        } else if (pressed) {
             steps.adjust(e & EvLeftPress ? +1 : -1);
             result = LeaveRequested() ? DialogCancel : DialogButton(d);
+        } else if (uint16_t key = TypedKey(e)) {
+            if (key == KeyReturn)
+                result = DialogOk;
+            else if (key == KeyEsc)
+                result = DialogCancel;
+            else if (steps.type && (key == KeyBs || (key >= '0' && key <= '9')))
+                steps.type(key);
         }
     }
+    Typed = {};
 
     HidePointer();
     const int closed = CloseWindow(handle);
@@ -248,6 +311,6 @@ int RunDialog(const DialogWindow& d, const DialogSteps& steps) {
     if (result == DialogCancel && Bank.currentEffect != opened)
         std::memcpy(Bank.undoBuffer, Bank.slots[Bank.currentEffect], sizeof(Effect));
     DrainEvents();
-    if (closed < 0) PutText(kMessageColumn, kMessageRow, kWindowCloseFailed, 1);
+    if (closed < 0) PutText(kMessageColumn, kMessageRow, Say(Msg::WindowCloseFailed), 1);
     return result;
 }

@@ -54,9 +54,25 @@ void ForgetMarks();
 int OpenDialog(const DialogWindow& d);
 // Which dialog button the pointer is on.
 int DialogButton(const DialogWindow& d);
+// The field of the dialog under the pointer, -1 for none.
+int FieldUnderPointer(const DialogWindow& d);
 // Holding a button on a field of the copy or delete/reverse dialog: +1 for
 // the left button, -1 for the right; a click is one step of 1.
 void AdjustField(const DialogWindow& d, int delta);
+
+// A number typed into a field of the open dialog, digit by digit: the first
+// digit typed replaces what the field held, BS takes the last digit off.
+// What is typed is over at a press, or for a field typed into under the
+// pointer when the pointer leaves it; the next key starts anew.
+// The number after `key` ('0'-'9' or KeyBs) typed into `field`, which holds
+// `value`: `most` at most.
+int TypeNumber(int field, int value, uint16_t key, int most, bool underPointer);
+// The number typed into `field` so far, or -1 when it is not being typed into.
+int TypedInto(int field);
+// A digit or BS typed on the copy or delete/reverse dialog: the field under
+// the pointer takes the number typed, held to its limits, and the preview
+// follows as it does after a hold.
+void TypeField(const DialogWindow& d, uint16_t key);
 
 // What a field does while a button is held on it (HoldField): the pace of the
 // hold, the field's step and the preview of what the field acts on.
@@ -91,6 +107,11 @@ struct DialogSteps {
     void (*show)();             // the start preview and the fields, pointer hidden
     void (*adjust)(int delta);  // a press on the dialog
     void (*operation)();        // on OK
+    // A digit ('0'-'9') or BS typed; RETURN is OK and ESC Cancel.
+    void (*type)(uint16_t key) = nullptr;
+    // What was typed is over, the pointer shown: the field typed into is
+    // painted as it holds its value.
+    void (*typingOver)() = nullptr;
 };
 // The dialog from opening to closing: DialogOk or DialogCancel, or DialogNone
 // when its window could not be opened. A leave request ends it as Cancel.

@@ -6,6 +6,7 @@
 
 #include "core/half_width_font.h"
 #include "core/main_panel.h"
+#include "core/messages.h"
 #include "kit.h"
 
 ButtonRect EffectBoxTable[kEffectBoxRecords];
@@ -13,8 +14,6 @@ EffectBoxState EffectBoxes;
 
 namespace {
 
-// "JUBE:効果音エディタ"
-const char kTitle[] = "JUBE:\x8c\xf8\x89\xca\x89\xb9\x83\x47\x83\x66\x83\x42\x83\x5e";
 // The maker's notice at the right end of the title bar.
 const char kMakerNotice[] = "by JUBE";
 
@@ -78,7 +77,7 @@ void DrawMainScreen() {
     VLine(78, 47, 274);
     GrcgOff();
     EnsureHalfWidthFont();
-    ShadowedLabel(16, 1, kTitle, 1);
+    ShadowedLabel(16, 1, Say(Msg::Title), 1);
     ShadowedLabel(554, 1, kMakerNotice, 1);
     DrawGraphFrame();
     DrawButtonTable(0, kPanelDy, MainPanelTable);

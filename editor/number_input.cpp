@@ -2,6 +2,7 @@
 // buffer, the window of positions they show, and the repetition on OK.
 #include "editor/number_input.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "bank/effect_bank.h"
@@ -67,7 +68,23 @@ const DialogWindow Dialog = {.x1 = 4, .y1 = 50, .x2 = 119, .y2 = 297, .title = "
 
 const char* FormatOf(int field) { return field < kValueFields ? "%5u" : "%3d"; }
 
-void DrawField(int field) { DrawDigitFields(DialogDx(Dialog), DialogDy(Dialog), FormatOf(field), FieldTable, field); }
+constexpr int kMostValue = 32000;
+// A number of 1-39 typed into a value field is no value yet: it shows as
+// typed, and the field holds 40, as counting up from 0 gives.
+constexpr int kLeastValue = 40;
+bool StandsTyped(int typed) { return typed >= 1 && typed < kLeastValue; }
+
+void DrawField(int field) {
+    const int typed = TypedInto(field);
+    if (field < kValueFields && StandsTyped(typed)) {
+        const ButtonRect& r = FieldTable[field];
+        char text[8];
+        std::snprintf(text, sizeof text, "%5d", typed);
+        DrawDigitField(r.x1 + DialogDx(Dialog), r.x2 + DialogDx(Dialog), r.y1 + DialogDy(Dialog), text, r.colour);
+        return;
+    }
+    DrawDigitFields(DialogDx(Dialog), DialogDy(Dialog), FormatOf(field), FieldTable, field);
+}
 
 // Value field k shows position first + k.
 void PointValueFields() {
@@ -105,12 +122,34 @@ void Show() {
 
 void Operation() { RepeatValue(TheEffect, First, Selected, RepX); }
 
+// Position 256 holds the effect's ending 0 for good.
+bool Changeable(int k) { return First - 1 + k != kEffectWords - 1; }
+
+// A digit or BS typed: the selected value takes the number typed, 32000 at
+// most.
+void TypeValue(uint16_t key) {
+    if (!Changeable(Selected)) return;
+    uint16_t& value = Bank.editBuffer[First - 1 + Selected];
+    const int n = TypeNumber(Selected, value, key, kMostValue, false);
+    value = uint16_t(StandsTyped(n) ? kLeastValue : n);
+    HidePointer();
+    DrawField(Selected);
+    ShowPointer();
+}
+
+// A number that stood as typed shows the value the field holds.
+void TypingOver() {
+    HidePointer();
+    DrawField(Selected);
+    ShowPointer();
+}
+
 // Field k of the dialog: a step of the digit under the pointer every third
 // pass of two frames; first and last move the window of positions.
 struct NumberField final : FieldHold {
     int k;
     uint16_t* value;
-    int min = 0, max = 32000, digits, step = 1;
+    int min = 0, max = kMostValue, digits, step = 1;
     explicit NumberField(int field)
         : k(field), value(static_cast<uint16_t*>(const_cast<void*>(FieldTable[k].data))),
           digits(k < kValueFields ? 5 : 3) {
@@ -136,7 +175,7 @@ struct NumberField final : FieldHold {
         if (v < min) v = min;
         if (k < kValueFields) {
             // Values 1-39 never stand in an effect.
-            if (v >= 1 && v <= 39) v = delta > 0 ? 40 : 0;
+            if (v >= 1 && v < kLeastValue) v = delta > 0 ? kLeastValue : 0;
             *value = uint16_t(v);
             FieldTable[Selected].colour = kSelectedColour;
         } else {
@@ -171,10 +210,12 @@ void AdjustNumber(int delta) {
     int k = 0;
     while (k <= kRepField && !HitsRect(FieldTable[k], x, y)) ++k;
     if (k > kRepField) return;
-    // Position 256 holds the effect's ending 0 for good.
-    if (k < kValueFields && First - 1 + k == kEffectWords - 1) return;
+    if (k < kValueFields && !Changeable(k)) return;
     NumberField hold(k);
     HoldField(FieldTable[k], dx, dy, delta, hold);
 }
 
-void NumberInputDialog() { RunDialog(Dialog, DialogSteps{Start, Show, AdjustNumber, Operation}); }
+void NumberInputDialog() {
+    RunDialog(Dialog, DialogSteps{.start = Start, .show = Show, .adjust = AdjustNumber, .operation = Operation,
+                                  .type = TypeValue, .typingOver = TypingOver});
+}

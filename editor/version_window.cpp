@@ -3,17 +3,11 @@
 #include <cstdio>
 
 #include "core/events.h"
+#include "core/messages.h"
 #include "core/pointer.h"
 #include "core/window.h"
 #include "editor/main_screen.h"
 #include "kit.h"
-
-namespace {
-
-// "空きメモリ:"
-const char kFreeMemory[] = "\x8b\xf3\x82\xab\x83\x81\x83\x82\x83\x8a:";
-
-}  // namespace
 
 void ShowVersionWindow() {
     DisableInterrupts();
@@ -25,12 +19,12 @@ void ShowVersionWindow() {
     HidePointer();
     int handle = OpenWindow(x, y, x + 119, y + 79, nullptr, 1, 15, 6);
     if (handle < 0) {
-        PutText(4, 24, kWindowOpenFailed, 1);
+        PutText(4, 24, Say(Msg::WindowOpenFailed), 1);
         ShowPointer();
         return;
     }
     ShadowedLabel(x + 8, y + 8, "JUBE Ver 0.16", 1);
-    ShadowedLabel(x + 10, y + 24, kFreeMemory, 1);
+    ShadowedLabel(x + 10, y + 24, Say(Msg::FreeMemory), 1);
     char free[16];
     std::snprintf(free, sizeof free, "%ld", 16L * MemLargestFree());
     ShadowedLabel(x + 12, y + 42, free, 1);
@@ -51,5 +45,5 @@ void ShowVersionWindow() {
     int closed = CloseWindow(handle);
     ShowPointer();
     DrainEvents();
-    if (closed < 0) PutText(4, 24, kWindowCloseFailed, 1);
+    if (closed < 0) PutText(4, 24, Say(Msg::WindowCloseFailed), 1);
 }

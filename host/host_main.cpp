@@ -24,6 +24,9 @@ const char kEditorUsage[] =
     "  BANK            the bank file to open (a new bank when there is none)\n"
     "  -n              the grey palette for monochrome panels\n"
     "  -p              play the current effect after every change\n"
+    "  -e              the editor's texts in English: its messages, title and\n"
+    "                  version window, and its start-up errors on standard\n"
+    "                  output, which then name the pattern file\n"
     "keys that take changes back and put them back:\n"
     "  Ctrl+Z          take back the last change to the bank\n"
     "  Ctrl+Y, Ctrl+Shift+Z   put back the change taken back last\n";

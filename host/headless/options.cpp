@@ -10,7 +10,7 @@ constexpr uint32_t kMaxPoolBytes = 1024 * 1024;
 constexpr uint64_t kMaxLimit = 1000000000;
 
 const char kUsage[] =
-    "usage: jube-headless [HOST OPTIONS] [--] [BANK] [-n] [-p]\n"
+    "usage: jube-headless [HOST OPTIONS] [--] [BANK] [-n] [-p] [-e]\n"
     "  --script FILE       input events, one command a line\n"
     "  --shot FILE.png     a screenshot when the run ends\n"
     "  --wav FILE.wav      what the beeper sounded, 48000 Hz mono 16-bit\n"

@@ -745,28 +745,37 @@ TEST_F(DialogsTest, CloseDuringAHoldCancelsTheDialog) {
     EXPECT_EQ(CurrentOf(copy.state).slot, Repeated(20, 1000)) << "nothing was copied";
 }
 
+// An effect of 255 values: its ending 0 stands at position 256.
+Values Full() {
+    Values full;
+    for (int i = 0; i < 255; ++i) full.push_back(100 + i);
+    return full;
+}
+
+// A button held on (x, y) for `frames` frames, then a pause.
+std::string Hold(int x, int y, const char* button, int frames) {
+    return "move " + std::to_string(x) + " " + std::to_string(y) + "\ndown " + button + "\nwait " +
+           std::to_string(frames) + "\nup " + button + "\nwait 10\n";
+}
+
+// The number input's first: 1 -> 201 by hundreds, -> 231 by tens, -> 237 by
+// units; each hold stops at the limit.
+const std::string kFirstTo237 = Hold(12, 80, "left", 60) + Hold(20, 80, "left", 60) + Hold(30, 80, "left", 80);
+
 // Position 256 (index 255) holds the ending 0 of a full effect for good: its
 // value field does not change, and Rep-x on position 255 (selected by a
 // change and its undoing) pushes nothing into it.
 TEST_F(DialogsTest, NumberInputNeverChangesPosition256) {
-    Values full;
-    for (int i = 0; i < 255; ++i) full.push_back(100 + i);
+    const Values full = Full();
     Bank({full});
-    // first: 1 -> 201 by hundreds, -> 231 by tens, -> 237 by units; each
-    // hold stops at the limit.
-    auto hold = [](int x, int y, const char* button, int frames) {
-        return "move " + std::to_string(x) + " " + std::to_string(y) + "\ndown " + button + "\nwait " +
-               std::to_string(frames) + "\nup " + button + "\nwait 10\n";
-    };
-    const std::string first237 = std::string(kClickNumber) + "wait 20\n" + hold(12, 80, "left", 60) +
-                                 hold(20, 80, "left", 60) + hold(30, 80, "left", 80);
+    const std::string first237 = std::string(kClickNumber) + "wait 20\n" + kFirstTo237;
     const std::string ok = std::string("click ") + kNumberOk + "\nwait 20\n";
-    Result held = Run(first237 + hold(97, ValueFieldY(19), "left", 30) + ok);
+    Result held = Run(first237 + Hold(97, ValueFieldY(19), "left", 30) + ok);
     EXPECT_EQ(CurrentOf(held.state).slot, full);
     EXPECT_EQ(CurrentOf(held.state).edit, full);
 
-    const std::string repeated = first237 + hold(97, ValueFieldY(18), "left", 10) + hold(97, ValueFieldY(18), "right", 10) +
-                                 hold(44, 175, "left", 30);
+    const std::string repeated = first237 + Hold(97, ValueFieldY(18), "left", 10) + Hold(97, ValueFieldY(18), "right", 10) +
+                                 Hold(44, 175, "left", 30);
     Result shown = Run(repeated + "move 110 380\nwait 10\n");
     ExpectGolden("dialog_number_position_256");
     Result r = Run(repeated + ok);
@@ -784,6 +793,276 @@ TEST_F(DialogsTest, DeleteAndReverseWithTheirStartValues) {
     EXPECT_EQ(CurrentOf(reversed.state).slot, (Values{300, 200, 100}));
     EXPECT_EQ(CurrentOf(reversed.state).edit, (Values{300, 200, 100}));
     EXPECT_EQ(Slots(reversed.state)[1], Values{900});
+}
+
+// ---- Typing in the dialogs -------------------------------------------------------------
+
+// The pointer resting on a place, then keys typed there: each character of
+// `digits` as its own key.
+std::string On(const char* at) { return std::string("move ") + at + "\nwait 2\n"; }
+std::string Keys(const std::string& keys) {
+    std::string s;
+    for (char c : keys) s += std::string("key ") + c + "\n";
+    return s;
+}
+const char kReturn[] = "key RETURN\nwait 20\n";
+const char kEsc[] = "key ESC\nwait 20\n";
+
+// The fields of the copy dialog, and of the delete / reverse one (the same
+// places for No., s and e), where the pointer rests on them.
+const char kFrom[] = "80 124", kS[] = "80 144", kE[] = "80 164", kTo[] = "80 184", kX[] = "80 204";
+const char kNo[] = "80 124";
+// Inside the window on no field and no button.
+const char kCopyBlank[] = "30 228";
+// The digits' rows of field i of those dialogs.
+Box FieldDigits(int i) { return {60, 116 + 20 * i, 92, 129 + 20 * i}; }
+// A place off every window, the pointer out of all crops.
+const char kAway[] = "move 110 380\nwait 10\n";
+
+struct TypedCase {
+    const char* name;
+    const char* open;
+    std::string keys;  // what the pointer and the keys do in the dialog
+    const char* close;  // RETURN or ESC
+    Values first, second;  // effects 1 and 2 after it
+    int current;
+    Values effect = kFive;  // effect 1 at the opening
+};
+
+void PrintTo(const TypedCase& c, std::ostream* os) { *os << c.name; }
+
+const Values kTwoValues = {900, 800};
+Values Appended(Values a, const Values& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+Values Twelve() {
+    Values v;
+    for (int i = 1; i <= 12; ++i) v.push_back(100 * i);
+    return v;
+}
+
+// Effect 1 (kFive unless told), effect 2 {900, 800}, effect 3 {3000}, the
+// rest empty.
+const TypedCase kTypedCases[] = {
+    // The copy dialog's start values append effect 1 to itself.
+    {.name = "CopyFrom", .open = kClickCopy, .keys = On(kFrom) + Keys("3"), .close = kReturn,
+     .first = Appended(kFive, {3000}), .second = kTwoValues, .current = 0},
+    {.name = "CopyS", .open = kClickCopy, .keys = On(kS) + Keys("4"), .close = kReturn,
+     .first = Appended(kFive, {400, 500}), .second = kTwoValues, .current = 0},
+    {.name = "CopyE", .open = kClickCopy, .keys = On(kE) + Keys("2"), .close = kReturn,
+     .first = Appended(kFive, {100, 200}), .second = kTwoValues, .current = 0},
+    {.name = "CopyToAndX", .open = kClickCopy, .keys = On(kTo) + Keys("2") + On(kX) + Keys("1"), .close = kReturn,
+     .first = kFive, .second = Appended(kFive, kTwoValues), .current = 1},
+    {.name = "CopyX", .open = kClickCopy, .keys = On(kX) + Keys("3"), .close = kReturn,
+     .first = {100, 200, 100, 200, 300, 400, 500, 300, 400, 500}, .second = kTwoValues, .current = 0},
+    // Digits typed one after another on one field make one number.
+    {.name = "CopyETwoDigits", .open = kClickCopy, .keys = On(kE) + Keys("10"), .close = kReturn,
+     .first = Appended(Twelve(), {100, 200, 300, 400, 500, 600, 700, 800, 900, 1000}), .second = kTwoValues,
+     .current = 0, .effect = Twelve()},
+    // BS takes the last digit off the value: 5 becomes nothing, held at 1.
+    {.name = "CopyEBs", .open = kClickCopy, .keys = On(kE) + "key BS\n", .close = kReturn,
+     .first = Appended(kFive, {100}), .second = kTwoValues, .current = 0},
+    // 12 typed, the last digit taken off, then 0: 10.
+    {.name = "CopyEDigitsAndBs", .open = kClickCopy, .keys = On(kE) + Keys("12") + "key BS\n" + Keys("0"),
+     .close = kReturn, .first = Appended(Twelve(), {100, 200, 300, 400, 500, 600, 700, 800, 900, 1000}),
+     .second = kTwoValues, .current = 0, .effect = Twelve()},
+    // The pointer gone off the field and back: the next digit starts anew.
+    {.name = "CopyXAnewAfterThePointerLeft", .open = kClickCopy,
+     .keys = On(kX) + Keys("1") + On(kE) + On(kX) + Keys("2"), .close = kReturn,
+     .first = {100, 100, 200, 300, 400, 500, 200, 300, 400, 500}, .second = kTwoValues, .current = 0},
+    // A press ends it too.
+    {.name = "CopyXAnewAfterAPress", .open = kClickCopy,
+     .keys = On(kX) + Keys("1") + "down left\nwait 1\nup left\nwait 2\n" + Keys("2"), .close = kReturn,
+     .first = {100, 100, 200, 300, 400, 500, 200, 300, 400, 500}, .second = kTwoValues, .current = 0},
+    // Letters, blanks, digits with CTRL or GRPH held and digits off the
+    // fields change nothing.
+    {.name = "CopyOtherKeysChangeNothing", .open = kClickCopy,
+     .keys = On(kS) + "key a\nkey SPACE\nkey 4 ctrl\nkey 4 grph\n" + On(kCopyBlank) + Keys("4"), .close = kReturn,
+     .first = Appended(kFive, kFive), .second = kTwoValues, .current = 0},
+    {.name = "CopyEscCancels", .open = kClickCopy, .keys = On(kS) + Keys("4"), .close = kEsc, .first = kFive,
+     .second = kTwoValues, .current = 0},
+    // Cancel after a preview leaves the previewed effect current.
+    {.name = "CopyEscAfterFromTyped", .open = kClickCopy, .keys = On(kFrom) + Keys("2"), .close = kEsc,
+     .first = kFive, .second = kTwoValues, .current = 1},
+    {.name = "DeleteNo", .open = kClickDelete, .keys = On(kNo) + Keys("2"), .close = kReturn, .first = kFive,
+     .second = {}, .current = 1},
+    {.name = "DeleteS", .open = kClickDelete, .keys = On(kS) + Keys("3"), .close = kReturn, .first = {100, 200},
+     .second = kTwoValues, .current = 0},
+    {.name = "DeleteE", .open = kClickDelete, .keys = On(kE) + Keys("2"), .close = kReturn, .first = {300, 400, 500},
+     .second = kTwoValues, .current = 0},
+    {.name = "DeleteEscCancels", .open = kClickDelete, .keys = On(kS) + Keys("3"), .close = kEsc, .first = kFive,
+     .second = kTwoValues, .current = 0},
+    {.name = "ReverseSAndE", .open = kClickReverse, .keys = On(kS) + Keys("2") + On(kE) + Keys("4"), .close = kReturn,
+     .first = {100, 400, 300, 200, 500}, .second = kTwoValues, .current = 0},
+    {.name = "ReverseNoAndE", .open = kClickReverse, .keys = On(kNo) + Keys("2") + On(kE) + Keys("2"),
+     .close = kReturn, .first = kFive, .second = {800, 900}, .current = 1},
+    {.name = "ReverseEscCancels", .open = kClickReverse, .keys = On(kS) + Keys("2"), .close = kEsc, .first = kFive,
+     .second = kTwoValues, .current = 0},
+};
+
+class TypedIntoAField : public DialogsTest, public ::testing::WithParamInterface<TypedCase> {};
+
+// Digits typed over a field set it; RETURN is OK and ESC Cancel.
+TEST_P(TypedIntoAField, SetsItAndReturnConfirms) {
+    const TypedCase& c = GetParam();
+    Bank({c.effect, kTwoValues, {3000}});
+    Result r = Run(std::string(c.open) + "wait 20\n" + c.keys + c.close);
+    Current now = CurrentOf(r.state);
+    EXPECT_EQ(Slots(r.state)[0], c.first);
+    EXPECT_EQ(Slots(r.state)[1], c.second);
+    EXPECT_EQ(Slots(r.state)[2], Values{3000});
+    EXPECT_EQ(now.effect, c.current);
+    EXPECT_EQ(now.edit, now.slot);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, TypedIntoAField, ::testing::ValuesIn(kTypedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct LimitCase {
+    const char* name;
+    const char* open;
+    std::vector<const char*> fields;  // where each field is
+    std::vector<int> upper;           // its upper limit
+};
+
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
+
+class TypedBeyondTheLimits : public DialogsTest, public ::testing::WithParamInterface<LimitCase> {};
+
+// A number above a field's limit stands at the limit, and 0 at 1: each field
+// shows what a field at rest showing that number shows (e at the opening of
+// the copy dialog over an effect of 255 values, or 1; From over effect 32).
+TEST_P(TypedBeyondTheLimits, StandAtTheLimits) {
+    const LimitCase& c = GetParam();
+    Bank({Repeated(255, 500)});
+    const std::vector<uint8_t> at255 = Crop(Run(std::string(kClickCopy) + "wait 20\n" + kAway).shot, FieldDigits(2));
+    const std::vector<uint8_t> at32 = Crop(Run(std::string("key w\nwait 20\n") + kClickCopy + "wait 20\n" + kAway).shot,
+                                           FieldDigits(0));
+    const std::vector<uint8_t> at1 = Crop(Run(std::string(kClickCopy) + "wait 20\n" + kAway).shot, FieldDigits(1));
+    Bank({kFive, kTwoValues});
+    std::string high = std::string(c.open) + "wait 20\n", low = high;
+    for (const char* at : c.fields) {
+        high += On(at) + Keys("999");
+        low += On(at) + Keys("0");
+    }
+    Result highs = Run(high + kAway), lows = Run(low + kAway);
+    for (size_t i = 0; i < c.fields.size(); ++i) {
+        EXPECT_TRUE(Crop(highs.shot, FieldDigits(int(i))) == (c.upper[i] == 32 ? at32 : at255)) << "field " << i;
+        EXPECT_TRUE(Crop(lows.shot, FieldDigits(int(i))) == at1) << "field " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, TypedBeyondTheLimits,
+                         ::testing::Values(LimitCase{.name = "Copy", .open = kClickCopy, .fields = {kFrom, kS, kE, kTo, kX},
+                                                     .upper = {32, 255, 255, 32, 255}},
+                                           LimitCase{.name = "Delete", .open = kClickDelete, .fields = {kNo, kS, kE},
+                                                     .upper = {32, 255, 255}},
+                                           LimitCase{.name = "Reverse", .open = kClickReverse, .fields = {kNo, kS, kE},
+                                                     .upper = {32, 255, 255}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The range marker follows a typed s and e as it follows a held field: over
+// indices 2-3 after s 3 and e 4.
+TEST_F(DialogsTest, TheRangeMarkerFollowsTypedPositions) {
+    Bank({Ramp()});
+    Result r = Run(std::string(kClickDelete) + "wait 20\n" + On(kS) + Keys("3") + On(kE) + Keys("4") + kAway);
+    Result opened = Run(std::string(kClickDelete) + "wait 20\n" + kAway);
+    auto colourAt = [](const Image& img, int x) { return Crop(img, {x, kMarkRow, x, kMarkRow}); };
+    const auto black = colourAt(opened.shot, 300);
+    const auto marked = colourAt(opened.shot, IndexX(0));
+    ASSERT_NE(marked, black);
+    EXPECT_EQ(colourAt(r.shot, IndexX(1) + 1), black);
+    EXPECT_EQ(colourAt(r.shot, IndexX(2)), marked);
+    EXPECT_EQ(colourAt(r.shot, IndexX(3) + 1), marked);
+    EXPECT_EQ(colourAt(r.shot, IndexX(4)), black);
+    EXPECT_EQ(colourAt(r.shot, IndexX(29)), black);
+}
+
+struct NumberCase {
+    const char* name;
+    std::string keys;
+    const char* close;
+    Values result;  // effect 1 after it, from {1000, 500, 700}
+};
+
+void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.name; }
+
+const char kNumberBlank[] = "20 130";  // inside the window on no field
+const char kFirstUnits[] = "click 30 80\nwait 10\n";  // first up by one
+const char kField1Units[] = "click 97 90\nwait 10\n";  // value field 1 up by one, and selected
+
+const NumberCase kNumberCases[] = {
+    {.name = "ThreeDigits", .keys = Keys("523"), .close = kReturn, .result = {523, 500, 700}},
+    {.name = "AboveTheLimit", .keys = Keys("40000"), .close = kReturn, .result = {32000, 500, 700}},
+    {.name = "AboveTheLimitThenBs", .keys = Keys("40000") + "key BS\n", .close = kReturn, .result = {3200, 500, 700}},
+    // 1-39 is no value: it is taken as 40, as counting up from 0 gives.
+    {.name = "OneDigitIsForty", .keys = Keys("7"), .close = kReturn, .result = {40, 500, 700}},
+    {.name = "ThirtyNineIsForty", .keys = Keys("39"), .close = kReturn, .result = {40, 500, 700}},
+    {.name = "ThirtyNineThenADigit", .keys = Keys("390"), .close = kReturn, .result = {390, 500, 700}},
+    {.name = "ZeroEndsTheEffect", .keys = Keys("0"), .close = kReturn, .result = {}},
+    // BS takes digits off the value shown.
+    {.name = "Bs", .keys = "key BS\n", .close = kReturn, .result = {100, 500, 700}},
+    {.name = "BsTwiceLeavesTenHeldAtForty", .keys = "key BS\nkey BS\n", .close = kReturn, .result = {40, 500, 700}},
+    {.name = "BsToNothingIsZero", .keys = "key BS\nkey BS\nkey BS\nkey BS\nkey BS\n", .close = kReturn,
+     .result = {}},
+    {.name = "BsThenADigit", .keys = "key BS\n" + Keys("5"), .close = kReturn, .result = {1005, 500, 700}},
+    {.name = "EscCancels", .keys = Keys("523"), .close = kEsc, .result = {1000, 500, 700}},
+    // A press ends what was typed: the next digit starts anew.
+    {.name = "APressEndsTheNumber", .keys = Keys("52") + "click " + kNumberBlank + "\nwait 5\n" + Keys("600"),
+     .close = kReturn, .result = {600, 500, 700}},
+    // The digits go to the selected field, wherever the pointer is.
+    {.name = "IntoTheSelectedField", .keys = kField1Units + std::string(On("100 300")) + Keys("250"), .close = kReturn,
+     .result = {1000, 250, 700}},
+    // With first at 2 the selected field shows position 2.
+    {.name = "AfterTheWindowMoved", .keys = kFirstUnits + Keys("600"), .close = kReturn, .result = {1000, 600, 700}},
+    {.name = "OtherKeysChangeNothing", .keys = "key a\nkey SPACE\nkey 5 ctrl\nkey 5 grph\n", .close = kReturn,
+     .result = {1000, 500, 700}},
+};
+
+class TypedIntoTheNumberInput : public DialogsTest, public ::testing::WithParamInterface<NumberCase> {};
+
+TEST_P(TypedIntoTheNumberInput, ReplacesTheSelectedValue) {
+    const NumberCase& c = GetParam();
+    Bank({{1000, 500, 700}});
+    Result r = Run(std::string(kClickNumber) + "wait 20\n" + c.keys + c.close);
+    Current now = CurrentOf(r.state);
+    EXPECT_EQ(now.slot, c.result);
+    EXPECT_EQ(now.edit, now.slot);
+    EXPECT_EQ(now.undo, (Values{1000, 500, 700}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, TypedIntoTheNumberInput, ::testing::ValuesIn(kNumberCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// While 1-39 is typed the selected field shows the digits typed, as the
+// reviewed screenshot has it; a press then shows the 40 that the field
+// holds, as a field at rest holding 40 shows it.
+TEST_F(DialogsTest, NumberInputShowsOneToThirtyNineAsTyped) {
+    const Box field0 = {60, 76, 108, 85};
+    Bank({{1000, 500, 700}});
+    Result typed = Run(std::string(kClickNumber) + "wait 20\n" + Keys("3") + kAway);
+    ExpectGolden("dialog_number_typed_3");
+    Result pressed = Run(std::string(kClickNumber) + "wait 20\n" + Keys("3") + "click " + kNumberBlank + "\nwait 5\n" + kAway);
+    Bank({{40, 500, 700}});
+    Result forty = Run(std::string(kClickNumber) + "wait 20\n" + kAway);
+    EXPECT_TRUE(Crop(pressed.shot, field0) == Crop(forty.shot, field0));
+    EXPECT_FALSE(Crop(typed.shot, field0) == Crop(forty.shot, field0));
+}
+
+// The value field of position 256 takes no typed digit: field 19 selected
+// at position 20 (a click up and one down), then first moved to 237.
+TEST_F(DialogsTest, NumberInputTypesNothingIntoPosition256) {
+    const Values full = Full();
+    Bank({full});
+    const std::string select19 = "click 97 " + std::to_string(ValueFieldY(19)) + "\nwait 10\nclick 97 " +
+                                 std::to_string(ValueFieldY(19)) + " right\nwait 10\n";
+    Result r = Run(std::string(kClickNumber) + "wait 20\n" + select19 + kFirstTo237 + Keys("5") + "key BS\n" + Keys("7") +
+                   kReturn);
+    EXPECT_EQ(CurrentOf(r.state).slot, full);
+    EXPECT_EQ(CurrentOf(r.state).edit, full);
+    Result before = Run(std::string(kClickNumber) + "wait 20\n" + select19 + kFirstTo237 + kReturn);
+    EXPECT_EQ(Held(r.state), Held(before.state));
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ struct KeyBox { const char* name; int x1, y1, x2, y2; };
 const KeyBox kKeys[] = {
     {"ESC", 4, 4, 26, 26},     {"1", 28, 4, 50, 26},      {"2", 52, 4, 74, 26},     {"BS", 340, 4, 362, 26},
     {"Q", 40, 28, 62, 50},     {"O", 232, 28, 254, 50},   {"ENTR", 328, 28, 362, 50}, {"S", 76, 52, 98, 74},
-    {"G", 148, 52, 170, 74},   {"DOWNTRI", 340, 50, 362, 74}, {"SHIFT", 4, 76, 62, 98}, {"N", 184, 76, 206, 98},
+    {"G", 148, 52, 170, 74},   {"A", 52, 52, 74, 74},     {"P", 256, 28, 278, 50},  {"Z", 64, 76, 86, 98},   {"DOWNTRI", 340, 50, 362, 74}, {"SHIFT", 4, 76, 62, 98}, {"N", 184, 76, 206, 98},
     {".", 256, 76, 278, 98},   {"SFT", 328, 76, 362, 98}, {"SPACE", 76, 100, 266, 122}, {"LEFT", 268, 100, 290, 122},
     {"RIGHT", 340, 100, 362, 122}, {"TAB", 4, 28, 38, 50}, {"CTRL", 4, 52, 50, 74}, {"UP", 292, 100, 314, 122},
 };
@@ -187,9 +187,12 @@ protected:
     }
 
     // The host in the test directory, in UTC, with the state written at
-    // the end; words after the options go to the editor.
-    Result Run(const Script& script, const std::vector<std::string>& words = {}, int limit = 3000) {
-        std::vector<std::string> args = {"--state", "state.json", "--limit", std::to_string(limit), "--"};
+    // the end; words after the options go to the editor, `options` to the host.
+    Result Run(const Script& script, const std::vector<std::string>& words = {}, int limit = 3000,
+               const std::vector<std::string>& options = {}) {
+        std::vector<std::string> args = {"--state", "state.json", "--limit", std::to_string(limit)};
+        args.insert(args.end(), options.begin(), options.end());
+        args.push_back("--");
         args.insert(args.end(), words.begin(), words.end());
         const headless_run::Result run = headless_run::RunScript(dir_, kHostBinary, script.text, args, "TZ=UTC ");
         fs::remove(Path("out.txt"));
@@ -655,6 +658,192 @@ TEST_F(TwoBanks, TheCursorCellBlinksEveryTwentyFramesAndNoKeyLeavesItInverted) {
             if (x < cursorX || x > cursorX + 7) {
                 EXPECT_NE(typed.rgb32(x, y), 0xAA0000u) << x << ", " << y;
             }
+}
+
+// ---- The real keyboard on the on-screen keyboard ------------------------------------
+
+using pictures::Box;
+using pictures::Colours;
+using pictures::Rgb;
+
+// Each character of `keys` typed as its own key, with `mods` held.
+Script& Typed(Script& s, const std::string& keys, const std::string& mods = "") {
+    for (char c : keys) s.key(std::string(1, c) + (mods.empty() ? "" : " " + mods));
+    return s;
+}
+Script& Backspaces(Script& s, int n) {
+    for (int i = 0; i < n; ++i) s.key("BS");
+    return s;
+}
+
+// A stroke over effect 1, then the keyboard: BS over the name "A.JUB",
+// "zap" and RETURN typed, or the same keys clicked; both write ZAP.jub with
+// the bank's bytes.
+TEST_F(TwoBanks, TheRealKeyboardTypesANameAsTheClickedKeysDo) {
+    Script stroke;
+    stroke.click(200, 200).wait(2).click(300, 150).wait(2);
+    Script typed = stroke, clicked = stroke;
+    typed.text += Keyboard().text;
+    clicked.text += Keyboard().text;
+    Backspaces(typed, 5);
+    Typed(typed, "zap").key("RETURN").wait(5).quit();
+    for (int i = 0; i < 5; ++i) clicked.press("BS");
+    clicked.type("ZAP").press("ENTR").wait(5).quit();
+
+    ASSERT_EQ(Run(clicked, {"A.JUB"}).status, 0);
+    const std::string written = Read("ZAP.jub");
+    ASSERT_FALSE(written.empty());
+    EXPECT_NE(written, a_) << "the stroke is saved";
+    fs::remove(Path("ZAP.jub"));
+
+    ASSERT_EQ(Run(typed, {"A.JUB"}).status, 0);
+    EXPECT_EQ(Ended().field("bankFileName"), "\"ZAP.jub\"");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"A.JUB", "B.JUB", "ZAP.jub"}));
+    EXPECT_EQ(Read("ZAP.jub"), written);
+    EXPECT_EQ(Read("A.JUB"), a_);
+}
+
+struct TypedNameCase {
+    const char* name;
+    std::function<void(Script&)> keys;  // on the keyboard over "A.JUB", the cursor at its end
+    const char* saved;                   // the bank's name after it; "A.JUB" when nothing is saved
+};
+
+void PrintTo(const TypedNameCase& c, std::ostream* os) { *os << c.name; }
+
+const TypedNameCase kTypedNames[] = {
+    {"LettersAsCapitals", [](Script& s) { Typed(Backspaces(s, 5), "qQz").key("RETURN"); }, "\"QQZ.jub\""},
+    {"DigitsAndFirstSigns", [](Script& s) { Typed(Backspaces(s, 5), "0-^@[;:],_").key("RETURN"); },
+     "\"0-^@[;:].jub\""},
+    // SHIFT gives a key's second sign as the keyboard types it.
+    {"SecondSigns", [](Script& s) { Typed(Backspaces(s, 5), "!#$%&'()", "shift").key("RETURN"); },
+     "\"!#$%&'().jub\""},
+    {"MoreSecondSigns", [](Script& s) { Typed(Backspaces(s, 5), "=~{+*}<>", "shift").key("RETURN"); },
+     "\"=~{+*}<>.jub\""},
+    {"LastSecondSigns", [](Script& s) { Typed(Backspaces(s, 5), "?|`", "shift").key("RETURN"); }, "\"?|`.jub\""},
+    {"ACapitalWithShift", [](Script& s) { Typed(Backspaces(s, 5), "Q", "shift").key("RETURN"); }, "\"Q.jub\""},
+    // The cursor keys move where the next character goes; BS takes the one
+    // before the cursor.
+    {"LeftRightAndBs",
+     [](Script& s) { Typed(Backspaces(s, 5), "ab").key("LEFT").key("c").key("RIGHT").key("d").key("RETURN"); },
+     "\"ACBD.jub\""},
+    {"BsInTheMiddle", [](Script& s) { s.key("LEFT").key("LEFT").key("LEFT").key("BS").key("RETURN"); }, "\"AJUB.jub\""},
+    // Keys that do nothing on the keyboard, or that it does not have.
+    {"KeysThatChangeNothing",
+     [](Script& s) {
+         Typed(Backspaces(s, 5), "a").key("SPACE").key("TAB").key("UP").key("DOWN").key("b ctrl").key("c grph");
+         s.key("F1").key("DEL").key("HOME").key("d").key("RETURN");
+     },
+     "\"AD.jub\""},
+    // A typed sign is the sign typed, whatever the keyboard's own shift shows.
+    {"TheOnScreenShiftLeavesTypedSigns",
+     [](Script& s) { Backspaces(s, 5).press("SHIFT").key("1").press("1").key("RETURN"); }, "\"1!.jub\""},
+    {"EscGivesUp", [](Script& s) { Typed(s, "qq").key("ESC"); }, "\"A.JUB\""},
+    {"ReturnOnNoNameSavesNothing", [](Script& s) { Backspaces(s, 5).key("RETURN"); }, "\"A.JUB\""},
+};
+
+class TypedOnTheKeyboard : public TwoBanks, public ::testing::WithParamInterface<TypedNameCase> {};
+
+TEST_P(TypedOnTheKeyboard, EditsTheName) {
+    const TypedNameCase& c = GetParam();
+    Script s = Keyboard();
+    c.keys(s);
+    s.wait(5).quit();
+    ASSERT_EQ(Run(s, {"A.JUB"}).status, 0);
+    EXPECT_EQ(Ended().field("bankFileName"), c.saved);
+    std::vector<std::string> names = {"A.JUB", "B.JUB"};
+    const std::string saved = std::string(c.saved).substr(1, std::strlen(c.saved) - 2);
+    if (saved != "A.JUB") {
+        names.push_back(saved);
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(Read(saved), a_);
+    }
+    EXPECT_EQ(Names(), names);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, TypedOnTheKeyboard, ::testing::ValuesIn(kTypedNames),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The Z key's box on the screen, and a place on the keyboard window beside
+// every key.
+constexpr Box kZKey = {180 + 64, 90 + 76, 180 + 86, 90 + 98};
+constexpr int kBesideX = 200, kBesideY = 212;
+
+// A typed key flashes as a clicked one: its box inverted in all four planes
+// (colour c shows as 15 - c), for the six frames after the pointer's hide,
+// then as before.
+TEST_F(TwoBanks, ATypedKeyFlashesItsKeyAsAClickDoes) {
+    // The screenshots at the end of runs cut off after `limit` retraces.
+    auto at = [&](const Script& s, int limit) {
+        Run(s, {"A.JUB"}, limit, {"--shot", "end.png"});
+        return Shot("end.png");
+    };
+    // The colour numbers of the screen's colours.
+    const std::array<Rgb, 16>& colours = Colours();
+    auto numberOf = [&](Rgb c) {
+        int n = -1;
+        for (int i = 0; i < 16; ++i)
+            if (colours[size_t(i)] == c) n = n < 0 ? i : -2;
+        return n;
+    };
+    auto keyBox = [](const Image& img) { return pictures::Crop(img, {kZKey.x1, kZKey.y1, kZKey.x2, kZKey.y2}); };
+
+    // The frames at which the key shows other than at rest, and the first
+    // of their pictures.
+    auto flash = [&](const Script& s, int from, Image& shown) {
+        const std::vector<uint8_t> rest = keyBox(at(s, from));
+        std::vector<int> frames;
+        for (int limit = from + 1; limit < from + 60; ++limit) {
+            Image img = at(s, limit);
+            if (keyBox(img) == rest) continue;
+            if (frames.empty()) shown = img;
+            frames.push_back(limit);
+        }
+        return frames;
+    };
+    Script typed = Keyboard(), clicked = Keyboard();
+    typed.move(kBesideX, kBesideY).wait(40).key("z");
+    clicked.move((kZKey.x1 + kZKey.x2) / 2, (kZKey.y1 + kZKey.y2) / 2).wait(40).line("down left").wait(1).line("up left");
+    // By frame 90 the keyboard is open and the pointer rests; the scripts
+    // wait on.
+    constexpr int kResting = 90;
+    Image rest = at(typed, kResting), typedFlash, clickedFlash;
+    ASSERT_TRUE(rest.IsScreen());
+    const std::vector<int> typedFrames = flash(typed, kResting, typedFlash);
+    const std::vector<int> clickedFrames = flash(clicked, kResting, clickedFlash);
+    ASSERT_FALSE(typedFrames.empty());
+    ASSERT_FALSE(clickedFrames.empty());
+    // One unbroken flash each: eight frames for the typed key (the pointer's
+    // hide of two, then six), two more for the click's frame held down and
+    // its release seen.
+    EXPECT_EQ(typedFrames.back() - typedFrames.front() + 1, int(typedFrames.size()));
+    EXPECT_EQ(typedFrames.size(), 8u);
+    EXPECT_EQ(clickedFrames.back() - clickedFrames.front() + 1, int(clickedFrames.size()));
+    for (int y = kZKey.y1; y <= kZKey.y2; ++y)
+        for (int x = kZKey.x1; x <= kZKey.x2; ++x) {
+            const int before = numberOf(rest.colour(x, y));
+            ASSERT_GE(before, 0) << x << ", " << y;
+            ASSERT_EQ(typedFlash.colour(x, y), colours[size_t(15 - before)]) << x << ", " << y;
+        }
+    // The clicked key shows the same, under the pointer.
+    const int px = (kZKey.x1 + kZKey.x2) / 2, py = (kZKey.y1 + kZKey.y2) / 2;
+    EXPECT_EQ(CountDifferences(typedFlash, clickedFlash, kZKey, {px, py, px + 15, py + 15}), 0);
+    EXPECT_NE(CountDifferences(rest, clickedFlash, kZKey, {px, py, px + 15, py + 15}), 0);
+}
+
+// The load list and the save dialog close on a key, as ever, whichever key
+// it is: nothing is loaded or saved.
+TEST_F(TwoBanks, TheListAndTheSaveDialogStillCloseOnAnyKey) {
+    for (const char* key : {"RETURN", "5", "BS", "ESC", "z"}) {
+        SCOPED_TRACE(key);
+        Script s;
+        s.openLoad().move(100, RowY(1) + 8).wait(2).key(key).wait(5);
+        s.openSave().move(100, SaveRowY(0) + 8).wait(2).key(key).wait(5).quit();
+        ASSERT_EQ(Run(s, {"A.JUB"}).status, 0);
+        EXPECT_EQ(Ended().field("bankFileName"), "\"A.JUB\"");
+        EXPECT_EQ(Ended().field("editBuffer"), "[440, 880]");
+        EXPECT_EQ(Names(), (std::vector<std::string>{"A.JUB", "B.JUB"}));
+    }
 }
 
 }  // namespace

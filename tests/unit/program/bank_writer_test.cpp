@@ -1,6 +1,7 @@
 // The writer of bank files: the bytes it writes, the default header, and the
 // bank it leaves behind, which is the bank that reading its file gives.
 #include "bank/bank_file.h"
+#include "core/messages.h"
 #include "tests/unit/bank_fixture.h"
 
 namespace {
@@ -224,7 +225,7 @@ TEST_F(WriterTest, AFailedWriteLeavesTheBankUncompacted) {
     EXPECT_EQ(Bank.effectCount, 5);
     EXPECT_EQ(Bank.commentCount[0], 5);  // the default header stays
     EXPECT_EQ(Comments(2), (Lines{";gap a", ";gap b"}));
-    EXPECT_EQ(TextRow(23), kWriteFailedMessage);
+    EXPECT_EQ(TextRow(23), Say(Msg::WriteFailed));
 }
 
 }  // namespace

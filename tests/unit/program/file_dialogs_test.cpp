@@ -14,6 +14,7 @@
 #include "bank/load_dialog.h"
 #include "bank/save_dialog.h"
 #include "core/half_width_font.h"
+#include "core/messages.h"
 #include "core/pointer.h"
 #include "core/program_state.h"
 #include "core/window.h"
@@ -125,7 +126,7 @@ TEST_F(FileDialogTest, AKeyboardWhoseWindowCannotOpenSavesNothing) {
     // The message stays.
     const TextMemory shown = gMachine.tvram;
     ClearTextScreen();
-    PutText(4, 24, kWindowOpenFailed, 1);
+    PutText(4, 24, Say(Msg::WindowOpenFailed), 1);
     EXPECT_EQ(std::memcmp(shown.code[24], gMachine.tvram.code[24], sizeof shown.code[24]), 0) << "the message on row 24";
     EXPECT_TRUE(std::filesystem::is_empty(".")) << "something was saved";
     EXPECT_STREQ(Bank.BankFileName, "temp.jub");

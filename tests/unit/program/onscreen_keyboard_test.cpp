@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include "kit.h"
 #include "kit_host.h"
 #include "machine.h"
+#include "tests/pictures.h"
+#include "tests/unit/program/screen_fixture.h"
 
 namespace {
 
@@ -123,6 +126,70 @@ TEST(NameField, ANameTooLongForTheRowIsCutToWhatItShows) {
     DrawNameField(fits, 44, 243, 251, 9, 15, 5);
     EXPECT_EQ(std::strlen(fits), 24u);
     ResetProgramState();
+}
+
+// ---- Keys typed on the real keyboard ------------------------------------------
+
+// A host that notes, at every retrace, the keys shown inverted: a key's
+// box is colour 14 inside its edge, and 1 while it flashes.
+struct FlashWatch : screen_fixture::TestHost {
+    std::set<int> flashed;
+    void WaitRetrace() override {
+        for (int k = 0; KeyTable[k].kind != KindEnd; ++k)
+            if (pictures::PixelAt(KeyTable[k].x1 + 181, KeyTable[k].y1 + 91) == 1) flashed.insert(k);
+        TestHost::WaitRetrace();
+    }
+};
+
+class TypedOnTheKeyboard : public screen_fixture::ProgramScreen {
+protected:
+    FlashWatch watch;
+    void SetUp() override {
+        ProgramScreen::SetUp();
+        SetKitHost(&watch);
+    }
+    // The name that an empty one becomes when `c` is typed, then RETURN;
+    // the keys that flashed meanwhile.
+    std::string TypedOnEmpty(uint8_t c) {
+        watch.flashed.clear();
+        watch.idles = 0;
+        watch.onIdle = [c](int idle) {
+            if (idle != 1) return;
+            gMachine.keyboard.push({Scan::Char, c});
+            gMachine.keyboard.push({Scan::Return, 0x0D});
+        };
+        char text[80] = "";
+        const int length = OnScreenKeyboard(text, 15, 44, 243, 251, 9, 15, 5);
+        EXPECT_EQ(length, int(std::strlen(text)));
+        return text;
+    }
+};
+
+int KeyLabelled(const char* label) {
+    for (int k = 0; KeyTable[k].kind != KindEnd; ++k)
+        if (std::strcmp(static_cast<const char*>(KeyLabelTable[k].data), label) == 0) return k;
+    return -1;
+}
+
+// Every printable character has its key: typed, it flashes that key (the one
+// whose label shows it) and enters itself, a letter as its capital; the
+// blank flashes the space bar and enters nothing. RETURN flashes ENTR.
+TEST_F(TypedOnTheKeyboard, EveryPrintableCharacterFlashesItsKeyAndEntersItself) {
+    const int enter = KeyLabelled("ENTR");
+    for (int c = ' '; c <= '~'; ++c) {
+        const char sign = c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : char(c);
+        const std::string name = TypedOnEmpty(uint8_t(c));
+        EXPECT_EQ(name, c == ' ' ? "" : std::string(1, sign)) << char(c);
+        ASSERT_EQ(watch.flashed.size(), 2u) << char(c);
+        ASSERT_EQ(watch.flashed.count(enter), 1u) << char(c);
+        watch.flashed.erase(enter);
+        const int key = *watch.flashed.begin();
+        const char* label = static_cast<const char*>(KeyLabelTable[key].data);
+        if (sign >= 'A' && sign <= 'Z')
+            EXPECT_STREQ(label, std::string(1, sign).c_str());
+        else
+            EXPECT_TRUE(std::strlen(label) <= 2 && std::strchr(label, sign) != nullptr) << char(c) << " flashed " << label;
+    }
 }
 
 }  // namespace

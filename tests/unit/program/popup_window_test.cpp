@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/messages.h"
 #include "core/program_state.h"
 #include "core/window.h"
 #include "editor/main_screen.h"
@@ -310,8 +311,8 @@ TEST_F(PopupWindow, NoMemoryReturnsMinus2AndDrawsNothing) {
 }
 
 TEST_F(PopupWindow, MessagesAreTheShiftJisTexts) {
-    EXPECT_EQ(SjisToUtf8(kWindowOpenFailed), "ウィンドウがオープンできません。");
-    EXPECT_EQ(SjisToUtf8(kWindowCloseFailed), "ウィンドウがクローズできません。");
+    EXPECT_EQ(SjisToUtf8(Say(Msg::WindowOpenFailed)), "ウィンドウがオープンできません。");
+    EXPECT_EQ(SjisToUtf8(Say(Msg::WindowCloseFailed)), "ウィンドウがクローズできません。");
 }
 
 }  // namespace

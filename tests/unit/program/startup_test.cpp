@@ -143,19 +143,26 @@ TEST_F(StartUpTest, CommandLineNamesTheLastBankAndSetsTheLcdSwitch) {
     }
 }
 
-// -p (any case, '-' or '/') plays every change; only a switch's second
-// character counts, as for -n.
-TEST_F(StartUpTest, CommandLineSetsThePlaySwitch) {
-    struct Case { std::vector<std::string> words; const char* bank; int lcd, play; };
+// -p (any case, '-' or '/') plays every change, -e shows the texts in
+// English; only a switch's second character counts, as for -n.
+TEST_F(StartUpTest, CommandLineSetsThePlayAndEnglishSwitches) {
+    struct Case { std::vector<std::string> words; const char* bank; int lcd, play, english; };
     const Case cases[] = {
-        {{"jube"}, "", 0, 0},
-        {{"jube", "-p"}, "", 0, 1},
-        {{"jube", "-P", "A.JUB"}, "A.JUB", 0, 1},
-        {{"jube", "/p"}, "", 0, 1},
-        {{"jube", "/P", "-n"}, "", 1, 1},
-        {{"jube", "-px"}, "", 0, 1},
-        {{"jube", "-np"}, "", 1, 0},
-        {{"jube", "/play.JUB"}, "/play.JUB", 0, 0},
+        {{"jube"}, "", 0, 0, 0},
+        {{"jube", "-p"}, "", 0, 1, 0},
+        {{"jube", "-P", "A.JUB"}, "A.JUB", 0, 1, 0},
+        {{"jube", "/p"}, "", 0, 1, 0},
+        {{"jube", "/P", "-n"}, "", 1, 1, 0},
+        {{"jube", "-px"}, "", 0, 1, 0},
+        {{"jube", "-np"}, "", 1, 0, 0},
+        {{"jube", "/play.JUB"}, "/play.JUB", 0, 0, 0},
+        {{"jube", "-e"}, "", 0, 0, 1},
+        {{"jube", "A.JUB", "-E"}, "A.JUB", 0, 0, 1},
+        {{"jube", "/e", "-p"}, "", 0, 1, 1},
+        {{"jube", "/E", "/n"}, "", 1, 0, 1},
+        {{"jube", "-english"}, "", 0, 0, 1},
+        {{"jube", "-ne"}, "", 1, 0, 0},
+        {{"jube", "/e.JUB"}, "/e.JUB", 0, 0, 0},
     };
     for (const Case& c : cases) {
         std::vector<std::string> w = c.words;
@@ -163,12 +170,15 @@ TEST_F(StartUpTest, CommandLineSetsThePlaySwitch) {
         for (auto& s : w) argv.push_back(s.data());
         CommandLine.LcdOption = 0;
         CommandLine.PlayOption = 0;
+        CommandLine.EnglishOption = 0;
         ASSERT_EQ(ParseCommandLine(int(argv.size()), argv.data()), 0);
         EXPECT_STREQ(Bank.BankFileName, c.bank) << c.words.back();
         EXPECT_EQ(CommandLine.LcdOption, c.lcd) << c.words.back();
         EXPECT_EQ(CommandLine.PlayOption, c.play) << c.words.back();
+        EXPECT_EQ(CommandLine.EnglishOption, c.english) << c.words.back();
     }
     CommandLine.PlayOption = 0;
+    CommandLine.EnglishOption = 0;
 }
 
 TEST_F(StartUpTest, RefusesABankNameLongerThan127Bytes) {
@@ -284,29 +294,33 @@ struct StartFailure {
     const char* name;
     std::function<std::string()> program;  // sets the case up; the program path
     std::string told;                      // on standard output before the wait
-    std::function<void()> whileWaiting = [] {};
+    std::string toldInEnglish;             // the same with -e; PATTERNS: the pattern file's path
+    std::function<void(bool english)> whileWaiting = [](bool) {};
 };
 
-// Every way start-up fails: the failure is told, the program waits for a key
-// (or the quit request), and the shut-down gives back all that was taken.
+const char kBadPatterns[] = "Cannot use the pattern file PATTERNS (BFNT+ file error)\r\n";
+
+// Every way start-up fails, with -e and without: the failure is told, the
+// program waits for a key (or the quit request), and the shut-down gives
+// back all that was taken.
 TEST_F(StartUpTest, AFailedStartUpWaitsForAKeyThenShutsDown) {
     scratch::Dir dir("jube-startup");
     ASSERT_TRUE(dir.ok());
     const uint32_t used = PoolUseOfAWholeStartUp();
     ASSERT_GT(used, 15000u + 11264u);
     const StartFailure cases[] = {
-        {"no pattern file", [] { return std::string("/nonexistent/dir/jube"); }, "BFNT+ file error !!\r\n"},
+        {"no pattern file", [] { return std::string("/nonexistent/dir/jube"); }, "BFNT+ file error !!\r\n", kBadPatterns},
         {"a pattern file of 512 patterns", [&] { return ProgramWithPatterns(dir.path(), 512); },
-         "BFNT+ file error !!\r\n"},
+         "BFNT+ file error !!\r\n", kBadPatterns},
         // Pattern 61, the effect box's highlight, is not there.
         {"a pattern file of 61 patterns", [&] { return ProgramWithPatterns(dir.path(), 61); },
-         "BFNT+ file error !!\r\n"},
+         "BFNT+ file error !!\r\n", kBadPatterns},
         {"no room for the player's buffers",
          [&] {
              StartAgainWithPool(used - 15000 - 11264 + 6000);
              return ProgramInBuild();
          },
-         "bgm_init error !!\r\n"},
+         "bgm_init error !!\r\n", "Cannot start the sound player (bgm_init error)\r\n"},
         {"no room for the comment store",
          [&] {
              StartAgainWithPool(used - 15000 + 4000);
@@ -315,9 +329,14 @@ TEST_F(StartUpTest, AFailedStartUpWaitsForAKeyThenShutsDown) {
          // メモリが取得出来ません, in the host's UTF-8 on standard output
          "\xE3\x83\xA1\xE3\x83\xA2\xE3\x83\xAA\xE3\x81\x8C\xE5\x8F\x96\xE5\xBE\x97\xE5\x87\xBA"
          "\xE6\x9D\xA5\xE3\x81\xBE\xE3\x81\x9B\xE3\x82\x93\r\n",
-         [] {
+         "Cannot get memory\r\n",
+         [](bool english) {
              // and at column 1 of row 24, attribute 1, black on the empty screen
              EXPECT_EQ(gMachine.tvram.code[24][0], 0x20);
+             if (english) {
+                 for (int i = 0; i < 17; ++i) EXPECT_EQ(gMachine.tvram.code[24][1 + i], uint8_t("Cannot get memory"[i])) << i;
+                 return;
+             }
              for (int i = 0; i < 11; ++i) {
                  uint16_t jis = SjisToJis(uint8_t(kNoMemory[2 * i]), uint8_t(kNoMemory[2 * i + 1]));
                  EXPECT_EQ(gMachine.tvram.code[24][1 + 2 * i], jis) << i;
@@ -327,8 +346,10 @@ TEST_F(StartUpTest, AFailedStartUpWaitsForAKeyThenShutsDown) {
          }},
     };
     for (const StartFailure& c : cases)
-        for (bool byKey : {true, false}) {
-            SCOPED_TRACE(std::string(c.name) + (byKey ? ", left by a key" : ", left by the quit request"));
+        for (int run = 0; run < 4; ++run) {
+            const bool byKey = run < 2, english = run % 2 == 1;
+            SCOPED_TRACE(std::string(c.name) + (byKey ? ", left by a key" : ", left by the quit request") +
+                         (english ? ", -e" : ""));
             StartAgainWithPool(kDefaultPoolBytes);
             std::string program = c.program();
             uint32_t freeBefore = MemLargestFree();
@@ -339,14 +360,17 @@ TEST_F(StartUpTest, AFailedStartUpWaitsForAKeyThenShutsDown) {
                 if (n != 3) return;
                 // Still waiting, with everything taken over.
                 waited = gMachine.vectors[0x0A].load() != nullptr && (gMachine.lowMem[0x0500] & 0x20);
-                c.whileWaiting();
+                c.whileWaiting(english);
                 if (byKey) gMachine.keyboard.push({Scan::Char, 'a'});
                 else QuitRequest = 1;
             };
             testing::internal::CaptureStdout();
-            EXPECT_EQ(RunProgram({program}), 0);
+            EXPECT_EQ(english ? RunProgram({program, "-e"}) : RunProgram({program}), 0);
             std::string out = testing::internal::GetCapturedStdout();
-            EXPECT_NE(out.find(c.told + "\r\n<hit any key>\r\n"), std::string::npos) << out;
+            std::string told = english ? c.toldInEnglish : c.told;
+            if (size_t at = told.find("PATTERNS"); at != std::string::npos) told.replace(at, 8, program + ".BFT");
+            EXPECT_NE(out.find(told + "\r\n<hit any key>\r\n"), std::string::npos) << out;
+            EXPECT_EQ(out.find(english ? c.told : c.toldInEnglish), std::string::npos) << out;
             EXPECT_TRUE(waited);
             EXPECT_LE(host.idles, 5) << "the wait went on";
             EXPECT_EQ(gMachine.keyboard.count, 0) << "the key was left for a later reader";
