@@ -9,7 +9,7 @@ namespace {
 constexpr int kMaxScale = 16;
 
 const char kUsage[] =
-    "usage: jube [HOST OPTIONS] [--] [BANK] [-n] [-p]\n"
+    "usage: jube [HOST OPTIONS] [--] [BANK] [-n] [-p] [-e]\n"
     "  --scale N       the window's scale, a whole number 1-16 (default: the largest\n"
     "                  whose window fits the screen; a larger one is reduced to it)\n"
     "  --clock 10|8    the timer clock (default 10: 2.4576 MHz)\n"
