@@ -93,14 +93,16 @@ bool SettingsFile::Save(const Settings& s, std::string& complaint) const {
         return false;
     }
     std::string dir = path_.substr(0, path_.rfind('/'));
-    std::string temp = path_ + ".new";
+    // A temporary name of this save's own: two runs that save at once each
+    // put a whole file in place, never one written into by both.
+    std::string temp = path_ + ".XXXXXX";
     auto fail = [&](const std::string& what) {
         complaint = "cannot write the settings file " + path_ + " (" + what + ")";
         return false;
     };
     if (!MakeFolders(dir)) return fail(std::strerror(errno));
     std::string text = "# jube's settings, kept by jube\nvolume=" + std::to_string(s.volume) + "\n";
-    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    int fd = mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return fail(std::strerror(errno));
     bool whole = write(fd, text.data(), text.size()) == ssize_t(text.size());
     int error = whole ? 0 : errno;

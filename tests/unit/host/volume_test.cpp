@@ -6,9 +6,12 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "input_map.h"
 #include "settings.h"
@@ -59,6 +62,12 @@ class SettingsFileTest : public ::testing::Test {
 protected:
     scratch::Dir dir_{"jube-settings"};
     std::string Path() const { return dir_.path() + "/config/jube/settings"; }
+    // What the settings' folder holds.
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir_.path() + "/config/jube")) names.push_back(e.path().filename());
+        return names;
+    }
     void Write(const std::string& text) {
         fs::create_directories(dir_.path() + "/config/jube");
         std::ofstream(Path(), std::ios::binary) << text;
@@ -76,7 +85,7 @@ TEST_F(SettingsFileTest, IsWrittenAndReadBack) {
         EXPECT_EQ(file.Load(complaint).volume, volume);
         EXPECT_EQ(complaint, "");
     }
-    EXPECT_FALSE(fs::exists(Path() + ".new"));
+    EXPECT_EQ(Names(), std::vector<std::string>{"settings"}) << "a temporary file was left";
 }
 
 struct FileCase {
@@ -136,6 +145,46 @@ TEST_F(SettingsFileTest, UnreadableOrUnwritableIsSaidInOneLine) {
     SettingsFile under(dir_.path() + "/file/jube/settings");
     EXPECT_FALSE(under.Save(Settings{10}, complaint));
     EXPECT_EQ(complaint.find("cannot write the settings file"), 0u) << complaint;
+}
+
+// Two runs that keep their settings at the same moment: each save puts a
+// whole file of its own in place, so neither fails for the other, a reader
+// meanwhile never finds a damaged file, and no file is left beside it.
+TEST_F(SettingsFileTest, WritersAtOnceEachPutAWholeFileInPlace) {
+    SettingsFile file(Path());
+    std::string complaint;
+    ASSERT_TRUE(file.Save(Settings{5}, complaint)) << complaint;
+    std::atomic<bool> go{false};
+    std::atomic<int> failed{0};
+    std::string why;
+    auto writer = [&](int volume) {
+        SettingsFile mine(Path());
+        std::string said;
+        while (!go.load()) std::this_thread::yield();
+        for (int i = 0; i < 400; ++i)
+            if (!mine.Save(Settings{volume}, said)) {
+                if (!failed++) why = said;
+            }
+    };
+    std::thread a(writer, 5), b(writer, 100);
+    go.store(true);
+    int damaged = 0;
+    std::string seen;
+    for (int i = 0; i < 400; ++i) {
+        std::string said;
+        const int v = file.Load(said).volume;
+        if (!said.empty() || (v != 5 && v != 100)) {
+            if (!damaged++) seen = said;
+        }
+    }
+    a.join();
+    b.join();
+    EXPECT_EQ(failed.load(), 0) << why;
+    EXPECT_EQ(damaged, 0) << seen;
+    const int last = file.Load(complaint).volume;
+    EXPECT_TRUE(last == 5 || last == 100) << last;
+    EXPECT_EQ(complaint, "");
+    EXPECT_EQ(Names(), std::vector<std::string>{"settings"}) << "a temporary file was left";
 }
 
 // Where the file lives: $XDG_CONFIG_HOME/jube/, else ~/.config/jube/; a
