@@ -4,11 +4,15 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -145,6 +149,28 @@ TEST_F(SettingsFileTest, UnreadableOrUnwritableIsSaidInOneLine) {
     SettingsFile under(dir_.path() + "/file/jube/settings");
     EXPECT_FALSE(under.Save(Settings{10}, complaint));
     EXPECT_EQ(complaint.find("cannot write the settings file"), 0u) << complaint;
+}
+
+// Something in the file's place that is not a file (a named pipe nobody
+// writes to) is passed over at once with one line: the start never waits
+// on it.
+TEST_F(SettingsFileTest, ANamedPipeInItsPlaceIsPassedOverAtOnce) {
+    fs::create_directories(dir_.path() + "/config/jube");
+    ASSERT_EQ(mkfifo(Path().c_str(), 0600), 0);
+    std::string complaint;
+    auto volume = std::async(std::launch::async, [&] { return SettingsFile(Path()).Load(complaint).volume; });
+    if (volume.wait_for(std::chrono::seconds(2)) != std::future_status::ready) {
+        ADD_FAILURE() << "the load waits on the pipe";
+        // A writer that comes and goes lets the waiting load end.
+        int fd = open(Path().c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) close(fd);
+        volume.wait();
+        return;
+    }
+    EXPECT_EQ(volume.get(), 100);
+    EXPECT_EQ(complaint.find("cannot read the settings file " + Path()), 0u) << complaint;
+    EXPECT_NE(complaint.find("it is ignored"), std::string::npos) << complaint;
+    EXPECT_EQ(complaint.find('\n'), std::string::npos);
 }
 
 // Two runs that keep their settings at the same moment: each save puts a
