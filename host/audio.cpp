@@ -111,6 +111,28 @@ void SpeakerRenderer::render_until(uint64_t tick, std::vector<int16_t>& out) {
     render(out.data() + at, n);
 }
 
+void SpeakerRenderer::set_volume(int percent) {
+    float target = float(std::clamp(percent, 0, 100)) / 100.0f;
+    if (target == gainTarget_) return;
+    gainTarget_ = target;
+    if (ramp_ == 0) gain_ = target;  // nothing sounds: at once
+    gainStep_ = (gainTarget_ - gain_) / float(kRampSamples);
+}
+
+bool SpeakerRenderer::quiet() const {
+    return !gateOpen_ && ramp_ == 0 && !active_ && changes_.empty() && gate_.empty();
+}
+
+void SpeakerRenderer::skip_to(uint64_t total) {
+    if (total <= pos_ || !quiet()) return;
+    std::memset(acc_, 0, sizeof acc_);
+    std::memset(lvl_, 0, sizeof lvl_);
+    pos_ = accStart_ = total;
+    base_ = hpIn_ = hpOut_ = 0;
+    level_ = 0;
+    gain_ = gainTarget_;
+}
+
 void SpeakerRenderer::render(int16_t* out, size_t count) {
     while (count) {
         if (pos_ - accStart_ >= kBlock) {
@@ -230,7 +252,7 @@ void SpeakerRenderer::emit(int16_t* out, size_t count) {
     const int rampDir = gainUp_ ? 1 : -1;
     const float* acc = acc_ + (pos_ - accStart_);
     const float* lvl = lvl_ + (pos_ - accStart_);
-    float base = base_, hpIn = hpIn_, hpOut = hpOut_;
+    float base = base_, hpIn = hpIn_, hpOut = hpOut_, gain = gain_;
     int ramp = ramp_;
     for (size_t i = 0; i < count; ++i) {
         base += lvl[i];
@@ -238,12 +260,17 @@ void SpeakerRenderer::emit(int16_t* out, size_t count) {
         hpOut = kHighPass * (hpOut + x - hpIn);
         hpIn = x;
         ramp = std::clamp(ramp + rampDir, 0, kRampSamples);
-        float v = float(ramp) * (kAmplitude / kRampSamples) * hpOut;
+        if (gain != gainTarget_) {
+            gain += gainStep_;
+            if ((gainStep_ > 0) == (gain > gainTarget_)) gain = gainTarget_;
+        }
+        float v = float(ramp) * (kAmplitude / kRampSamples) * hpOut * gain;
         int s = int(v + 32768.5f) - 32768;  // rounded to nearest
         out[i] = int16_t(std::clamp(s, -32767, 32767));
     }
     if (std::fabs(hpOut) < 1e-20f) hpOut = 0;  // no denormals in the silence
     base_ = base;
+    gain_ = gain;
     ramp_ = ramp;
     hpIn_ = hpIn;
     hpOut_ = hpOut;

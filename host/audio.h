@@ -1,7 +1,8 @@
 #pragma once
 // The speaker as heard: the buzzer gate and counter #1's square wave rendered
 // as 48,000 Hz mono 16-bit samples, band-limited, through a mild high-pass as
-// a small speaker has, with short ramps where the gate opens and closes.
+// a small speaker has, with short ramps where the gate opens and closes, at
+// the level the user chose.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -32,6 +33,18 @@ public:
     // The machine time to run the timer up to before `total` samples in all
     // can be rendered (the pull-style audio callback).
     uint64_t time_for(uint64_t total) const;
+
+    // The level of what is rendered from now on, 0 (silent) to 100 (full
+    // level): each sample is scaled by percent / 100 before it is rounded.
+    // Changed while sounding, the level glides to the new one over 2 ms.
+    void set_volume(int percent);
+
+    // Whether nothing sounds and nothing will without a new change: the
+    // gate is shut, its fade over and the last edges settled.
+    bool quiet() const;
+    // Moves a quiet renderer on to sample `total` without rendering the
+    // silence between (the window's device rests while it is silent).
+    void skip_to(uint64_t total);
 
     // The next `count` samples.
     void render(int16_t* out, size_t count);
@@ -76,6 +89,7 @@ private:
     uint64_t pos_ = 0;
 
     int ramp_ = 0;  // the gate's fade, 0 (shut) to its length in samples (open)
+    float gain_ = 1.0f, gainTarget_ = 1.0f, gainStep_ = 0.0f;  // the volume
     bool gainUp_ = false;
     float hpIn_ = 0, hpOut_ = 0;
 };

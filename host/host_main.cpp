@@ -1,5 +1,7 @@
 #include "host_main.h"
 
+#include <charconv>
+
 #include <csignal>
 #include <cstdio>
 
@@ -55,6 +57,15 @@ int TakeHostOptions(int argc, char** argv, const HostCommandLine& cl, std::vecto
         if (!problem.empty()) return Wrong(cl.program, problem);
     }
     return -1;
+}
+
+bool ParseVolume(const std::string& value, int& percent) {
+    const char* end = value.data() + value.size();
+    int v = -1;
+    auto r = std::from_chars(value.data(), end, v);
+    if (r.ec != std::errc() || r.ptr != end || v < 0 || v > 100) return false;
+    percent = v;
+    return true;
 }
 
 void CatchEndSignals() {

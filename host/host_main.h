@@ -27,5 +27,8 @@ extern const char kEditorUsage[];
 // goes on, 0 after --help, 2 after a message about a wrong option.
 int TakeHostOptions(int argc, char** argv, const HostCommandLine& cl, std::vector<std::string>& editorWords);
 
+// A --volume value: a whole number 0-100 (the percent of the full level).
+bool ParseVolume(const std::string& value, int& percent);
+
 // SIGTERM and SIGHUP set QuitRequest, so the editor leaves through its shut-down.
 void CatchEndSignals();

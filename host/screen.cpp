@@ -2,6 +2,7 @@
 // screen in front.
 #include "screen.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 
@@ -12,10 +13,11 @@ namespace {
 
 constexpr int kCellW = 8, kCellH = 16;
 
-void ComposeGraphics(const Machine& m, const uint8_t (&lut)[16][3], uint8_t* rgb) {
+void ComposeGraphics(const Machine& m, const uint8_t (&lut)[16][3], int y0, int y1, uint8_t* rgb) {
     const GraphicsMemory& g = m.gvram;
     const uint8_t* planes[4] = {g.shown(0), g.shown(1), g.shown(2), g.shown(3)};
-    for (int off = 0; off < GraphicsMemory::kPlaneSize; ++off) {
+    constexpr int kLineBytes = kScreenW / 8;
+    for (int off = y0 * kLineBytes; off < y1 * kLineBytes; ++off) {
         uint8_t b0 = planes[0][off], b1 = planes[1][off], b2 = planes[2][off], b3 = planes[3][off];
         uint8_t* px = rgb + size_t(off) * 8 * 3;
         for (int bit = 7; bit >= 0; --bit, px += 3) {
@@ -32,11 +34,12 @@ uint8_t CellLine(uint16_t code, int line) {
     return g[2 * line + ((code & 0x8000) ? 1 : 0)];
 }
 
-void ComposeCell(uint16_t code, uint8_t attr, int col, int row, uint8_t* rgb) {
+// Lines `from` to `to` (exclusive) of a cell.
+void ComposeCell(uint16_t code, uint8_t attr, int col, int row, int from, int to, uint8_t* rgb) {
     if (!(attr & 0x01)) return;  // hidden cell
     const uint8_t colour[3] = {uint8_t((attr & 0x40) ? 255 : 0), uint8_t((attr & 0x80) ? 255 : 0),
                                uint8_t((attr & 0x20) ? 255 : 0)};
-    for (int line = 0; line < kCellH; ++line) {
+    for (int line = from; line < to; ++line) {
         uint8_t dots = CellLine(code, line);
         if ((attr & 0x08) && line == kCellH - 1) dots = 0xFF;  // underline
         if (attr & 0x04) dots = uint8_t(~dots);                // reverse
@@ -48,7 +51,10 @@ void ComposeCell(uint16_t code, uint8_t attr, int col, int row, uint8_t* rgb) {
 
 }  // namespace
 
-void ComposeScreen(Machine& m, uint8_t* rgb) {
+void ComposeScreen(Machine& m, uint8_t* rgb) { ComposeScreenRows(m, 0, kScreenH, rgb); }
+
+void ComposeScreenRows(Machine& m, int y0, int y1, uint8_t* rgb) {
+    if (y0 >= y1) return;
     if (m.gvram.displayOn) {
         uint8_t lut[16][3];
         {
@@ -59,12 +65,27 @@ void ComposeScreen(Machine& m, uint8_t* rgb) {
                 lut[i][2] = uint8_t(17 * (m.palette.blue[i] & 15));
             }
         }
-        ComposeGraphics(m, lut, rgb);
+        ComposeGraphics(m, lut, y0, y1, rgb);
     } else {
-        std::memset(rgb, 0, size_t(kScreenW) * kScreenH * 3);
+        std::memset(rgb + size_t(y0) * kScreenW * 3, 0, size_t(y1 - y0) * kScreenW * 3);
     }
     if (!m.tvram.displayOn) return;
-    for (int row = 0; row < TextMemory::kRows; ++row)
+    for (int row = y0 / kCellH; row * kCellH < y1; ++row) {
+        int from = std::max(y0 - row * kCellH, 0), to = std::min(y1 - row * kCellH, kCellH);
         for (int col = 0; col < TextMemory::kCols; ++col)
-            ComposeCell(m.tvram.code[row][col], m.tvram.attr[row][col], col, row, rgb);
+            ComposeCell(m.tvram.code[row][col], m.tvram.attr[row][col], col, row, from, to, rgb);
+    }
+}
+
+void ComposeChangedRows(Machine& m, const uint8_t* rows, uint8_t* rgb) {
+    for (int y = 0; y < kScreenH;) {
+        if (!rows[y]) {
+            ++y;
+            continue;
+        }
+        int end = y;
+        while (end < kScreenH && rows[end]) ++end;
+        ComposeScreenRows(m, y, end, rgb);
+        y = end;
+    }
 }

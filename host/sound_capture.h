@@ -22,6 +22,8 @@ public:
     bool open_wav(const std::string& path);
     bool open_log(const std::string& path);
 
+    // The WAV file's level, 0-100 (the beeper log is not changed by it).
+    void set_volume(int percent) { renderer_.set_volume(percent); }
     // Takes the machine's speaker changes (always, so none pile up) and
     // writes what is final at machine time `tick`.
     void update(uint64_t tick);

@@ -1,9 +1,11 @@
 // Measurements of the window host, on its own code with the editor's player:
 //  - a key event reaching the host to the first audio sample of the tone the
-//    key starts (the audio device's callback is the machine's clock);
+//    key starts (the audio device's callback is the machine's clock), on a
+//    running stream and on one that rested after a long silence;
 //  - drawing into graphics memory to the frame shown in the window;
-//  - what one shown frame costs, and what an idle retrace costs (with and
-//    without a write to graphics memory since the last);
+//  - what one shown frame costs (all of it, and a pointer's move), and what
+//    an idle retrace costs (with and without a write to graphics memory
+//    since the last);
 //  - what the idle window's wake-ups alone cost on this machine.
 // Runs with whatever display and audio device SDL finds; without an audio
 // device it uses SDL's dummy device, which paces its callback as a device
@@ -45,6 +47,7 @@ struct Rig {
     // Written by the audio thread: when the first loud sample of a buffer
     // that began after `armedAt` will sound, counted from its callback.
     std::atomic<int64_t> armedAt{INT64_MAX}, toneAt{0};
+    std::atomic<int> buffers{0};  // rendered so far
     Window window;
     std::unique_ptr<WindowHost> host;
     std::unique_ptr<MachineClock> clock;
@@ -63,7 +66,10 @@ struct Rig {
         VsyncStart();
         if (bgm_init(1024) != 0) std::abort();
         StartAudio();
-        for (int i = 0; i < 20; ++i) WaitVsync();  // the first frame is shown, the device has settled
+        host->UseClock(clock.get());
+        // The first frame is shown and the device has settled: a sound
+        // server may take a second to ask for more than the first buffer.
+        for (int i = 0; i < 20 || (buffers.load() < 40 && i < 300); ++i) WaitVsync();
     }
     ~Rig() {
         clock.reset();
@@ -85,6 +91,7 @@ struct Rig {
         std::abort();
     }
     void Listen(const int16_t* s, int n) {
+        buffers.fetch_add(1);
         int64_t start = Ns(Clock::now());
         if (start < armedAt.load() || toneAt.load()) return;
         for (int i = 0; i < n; ++i)
@@ -113,16 +120,24 @@ void Report(benchmark::State& state, std::vector<double>& ms, const std::string&
 // polls as the main loop does, reads the key and starts a 1000 Hz effect;
 // the timer's handler on the audio thread sounds it at the player's next
 // step. Timed: the key event to the first sample of the tone, as placed in
-// the buffer that the device plays next.
+// the buffer that the device plays next. The key comes 60-80 ms after the
+// last tone ended (the stream runs), or, with the argument 1, once the
+// device has rested (the stream waits) and 0-20 ms more.
 void BM_KeyToFirstToneSample(benchmark::State& state) {
     Rig& rig = TheRig();
     static const uint16_t effect[] = {1000, 1000, 1000, 0};
+    const bool rested = state.range(0) != 0;
     std::mt19937 random(2);
     std::vector<double> ms;
+    int wasResting = 0;
     for (auto _ : state) {
         // The last tone has ended; the key comes at a random moment of the
         // audio buffers and of the player's ticks.
-        std::this_thread::sleep_for(std::chrono::microseconds(60000 + random() % 20000));
+        if (rested)
+            for (auto give = Clock::now() + std::chrono::seconds(3); !rig.clock->Resting() && Clock::now() < give;)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::microseconds((rested ? 0 : 60000) + random() % 20000));
+        wasResting += rig.clock->Resting();
         rig.toneAt = 0;
         SDL_Event e{};
         e.type = SDL_KEYDOWN;
@@ -141,9 +156,11 @@ void BM_KeyToFirstToneSample(benchmark::State& state) {
         state.SetIterationTime(latency);
         ms.push_back(latency * 1000);
     }
+    state.counters["resting_at_key"] = double(wasResting) / double(ms.size());
     Report(state, ms, rig.audio + ", " + std::to_string(rig.clock->BufferFrames()) + "-frame buffers");
 }
-BENCHMARK(BM_KeyToFirstToneSample)->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyToFirstToneSample)->Arg(0)->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyToFirstToneSample)->Arg(1)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 
 // Something is drawn at a random moment between two retraces; timed: the
 // drawing to the end of the present that shows it. Also counted: whether it
@@ -184,17 +201,49 @@ void BM_DrawToShownFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawToShownFrame)->UseManualTime()->Iterations(120)->Unit(benchmark::kMillisecond);
 
-// One changed frame: composing the screen and presenting it in the window.
+// One wholly changed frame: composing the screen and presenting it in the
+// window, every row.
 void BM_ComposeAndPresent(benchmark::State& state) {
     Rig& rig = TheRig();
     std::vector<uint8_t> rgb(size_t(kScreenW) * kScreenH * 3);
+    int n = 0;
     for (auto _ : state) {
+        uint8_t* plane = gMachine.gvram.drawn(0);
+        for (int i = 0; i < GraphicsMemory::kPlaneSize; ++i) plane[i] = uint8_t(n + i);
+        ++n;
         ComposeScreen(gMachine, rgb.data());
         rig.window.Present(rgb.data());
     }
     state.SetLabel(std::string("video driver ") + SDL_GetCurrentVideoDriver());
 }
 BENCHMARK(BM_ComposeAndPresent)->Unit(benchmark::kMicrosecond);
+
+// What a retrace after a pointer's move costs: a 16 x 16 block moved by a
+// few pixels, found by the watch, its rows composed and the changed spans
+// presented, as the host does.
+void BM_PointerMoveFrame(benchmark::State& state) {
+    Rig& rig = TheRig();
+    std::vector<uint8_t> rgb(size_t(kScreenW) * kScreenH * 3);
+    ComposeScreen(gMachine, rgb.data());
+    rig.window.Present(rgb.data());
+    ScreenWatch watch;
+    uint8_t rows[kScreenH];
+    watch.Changed(rows);
+    int step = 0;
+    auto block = [](int x, int y) {
+        for (int r = 0; r < 16; ++r)
+            for (int b = 0; b < 3; ++b) gMachine.gvram.drawn(0)[(y + r) * 80 + x / 8 + b] ^= 0xFF;
+    };
+    for (auto _ : state) {
+        int x = 100 + step % 400, y = 100 + (step / 3) % 200;
+        block(x, y);
+        if (watch.Changed(rows)) ComposeChangedRows(gMachine, rows, rgb.data());
+        rig.window.Present(rgb.data(), rows);
+        block(x, y);
+        step += 3;
+    }
+}
+BENCHMARK(BM_PointerMoveFrame)->Unit(benchmark::kMicrosecond);
 
 // The composing alone (the shared screen code).
 void BM_Compose(benchmark::State& state) {
@@ -226,10 +275,9 @@ void BM_ScreenCheckAfterAWrite(benchmark::State& state) {
 }
 BENCHMARK(BM_ScreenCheckAfterAWrite)->Unit(benchmark::kMicrosecond);
 
-// What an idle window cannot go below here: two threads that only wake as
-// the idle window's do, one every 5 ms (the dummy device's callback) and one
-// every retrace, and do nothing. Counted: their CPU over 10 s, in percent of
-// one core (the wake-ups' cost on this machine).
+// What an idle window cannot go below here: a thread that only wakes as the
+// idle window's one does, every retrace, and does nothing. Counted: its CPU
+// over 10 s, in percent of one core (the wake-ups' cost on this machine).
 void BM_IdleWakeFloor(benchmark::State& state) {
     using namespace std::chrono;
     auto cpu = [](std::thread& t) {
@@ -243,20 +291,16 @@ void BM_IdleWakeFloor(benchmark::State& state) {
     double percent = 0;
     for (auto _ : state) {
         std::atomic<bool> stop{false};
-        std::thread audio([&] {
-            while (!stop) std::this_thread::sleep_for(milliseconds(5));
-        });
         std::thread retrace([&] {
             while (!stop) std::this_thread::sleep_for(period);
         });
         std::this_thread::sleep_for(milliseconds(200));
-        double c0 = cpu(audio) + cpu(retrace);
+        double c0 = cpu(retrace);
         auto t0 = steady_clock::now();
         std::this_thread::sleep_for(seconds(10));
-        double c1 = cpu(audio) + cpu(retrace);
+        double c1 = cpu(retrace);
         percent = 100 * (c1 - c0) / duration<double>(steady_clock::now() - t0).count();
         stop = true;
-        audio.join();
         retrace.join();
     }
     state.counters["percent_of_core"] = percent;

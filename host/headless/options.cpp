@@ -14,6 +14,7 @@ const char kUsage[] =
     "  --script FILE       input events, one command a line\n"
     "  --shot FILE.png     a screenshot when the run ends\n"
     "  --wav FILE.wav      what the beeper sounded, 48000 Hz mono 16-bit\n"
+    "  --volume N          the WAV file's level, 0-100 (default 100)\n"
     "  --beeper-log FILE   one line per change of the speaker\n"
     "  --state FILE        the effect bank as JSON when the run ends\n"
     "  --machine pc98|at|unknown   what the machine reports (default pc98)\n"
@@ -60,6 +61,9 @@ std::string TakeOption(const std::string& name, const std::string& value, Headle
     else if (name == "--wav") o.wav = value;
     else if (name == "--beeper-log") o.beeperLog = value;
     else if (name == "--state") o.state = value;
+    else if (name == "--volume") {
+        if (!ParseVolume(value, o.volume)) return "--volume takes a whole number 0-100, not '" + value + "'";
+    }
     else if (name == "--machine") {
         if (value == "pc98") o.machine = MachineKind::Pc98;
         else if (value == "at") o.machine = MachineKind::At;
@@ -91,7 +95,7 @@ std::string TakeOption(const std::string& name, const std::string& value, Headle
 
 int ParseHeadlessOptions(int argc, char** argv, HeadlessOptions& o) {
     HostCommandLine cl{"jube-headless", kUsage,
-                       {"--script", "--shot", "--wav", "--beeper-log", "--state", "--machine", "--clock", "--pool", "--limit", "--fail"},
+                       {"--script", "--shot", "--wav", "--volume", "--beeper-log", "--state", "--machine", "--clock", "--pool", "--limit", "--fail"},
                        [&o](const std::string& name, const std::string& value) { return TakeOption(name, value, o); }};
     return TakeHostOptions(argc, argv, cl, o.editorWords);
 }

@@ -14,6 +14,7 @@ struct FaultOption {
 
 struct HeadlessOptions {
     std::string script, shot, wav, beeperLog, state;
+    int volume = 100;  // the WAV file's level, percent
     MachineKind machine = MachineKind::Pc98;
     bool clock8MHz = false;
     bool poolSet = false;

@@ -84,6 +84,7 @@ RunOutputs::RunOutputs(const HeadlessOptions& o) : o_(o) {}
 
 bool RunOutputs::Open() {
     sound_ = std::make_unique<SoundCapture>(gMachine);
+    sound_->set_volume(o_.volume);
     if (!sound_->open_wav(o_.wav)) ok_ = Complain(o_.wav, "cannot create the WAV file");
     if (!sound_->open_log(o_.beeperLog)) ok_ = Complain(o_.beeperLog, "cannot create the beeper log");
     return ok_;

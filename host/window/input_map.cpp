@@ -35,6 +35,18 @@ HostKey ToHostKey(const SDL_Keysym& k) {
 
 }  // namespace
 
+int VolumeKeySteps(const SDL_KeyboardEvent& k) {
+    if (k.type != SDL_KEYDOWN || !(k.keysym.mod & KMOD_CTRL) || (k.keysym.mod & (KMOD_ALT | KMOD_GUI))) return 0;
+    switch (k.keysym.sym) {
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS: return -1;
+    case SDLK_EQUALS:
+    case SDLK_PLUS:
+    case SDLK_KP_PLUS: return 1;
+    default: return 0;
+    }
+}
+
 void InputMap::Map(const SDL_Event& e, std::vector<ScriptCommand>& out) {
     switch (e.type) {
     case SDL_KEYDOWN:

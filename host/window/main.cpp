@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -16,10 +17,13 @@
 #include "machine.h"
 #include "options.h"
 #include "script.h"
+#include "settings.h"
 #include "window.h"
 #include "window_host.h"
 
 namespace {
+
+constexpr int kVolumeStep = 10;  // percent a volume key changes
 
 const WindowHost* gHost = nullptr;
 
@@ -75,11 +79,12 @@ bool OpenDisplay() {
 
 int Run(const WindowOptions& o, EditorArgs& args) {
     Window window;
-    std::string error;
-    if (!window.Open(o.scale, error)) {
+    std::string error, note;
+    if (!window.Open(o.scale, error, &note)) {
         std::fprintf(stderr, "jube: cannot open a window: %s\n", error.c_str());
         return 1;
     }
+    if (!note.empty()) std::fprintf(stderr, "jube: %s\n", note.c_str());
     ScriptWriter record;
     if (!o.record.empty() && !record.Open(o.record)) {
         std::fprintf(stderr, "jube: cannot write the record '%s'\n", o.record.c_str());
@@ -92,6 +97,25 @@ int Run(const WindowOptions& o, EditorArgs& args) {
     }
     MachineClock clock;
     if (!clock.Start(error)) std::fprintf(stderr, "jube: no sound (%s); the editor runs without it\n", error.c_str());
+    host.UseClock(&clock);
+    // The volume: this run's from the command line, else the one kept.
+    SettingsFile file(SettingsPath());
+    std::string complaint;
+    Settings settings = file.Load(complaint);
+    if (!complaint.empty()) std::fprintf(stderr, "jube: %s\n", complaint.c_str());
+    int volume = o.volume >= 0 ? o.volume : settings.volume;
+    clock.SetVolume(volume);
+    bool toldUnsaved = false;
+    host.onVolume = [&](int steps) {
+        volume = std::clamp(volume + steps * kVolumeStep, 0, 100);
+        clock.SetVolume(volume);
+        settings.volume = volume;
+        if (!file.Save(settings, complaint) && !toldUnsaved) {
+            std::fprintf(stderr, "jube: %s\n", complaint.c_str());
+            toldUnsaved = true;
+        }
+        return volume;
+    };
     SetKitHost(&host);
     int status = JubeMain(args.argc(), args.argv());
     std::fflush(stdout);

@@ -4,9 +4,10 @@
 #include <vector>
 
 struct WindowOptions {
-    int scale = 2;
+    int scale = 0;  // 0: the largest that fits the screen
     bool clock8MHz = false;
     std::string record;
+    int volume = -1;  // -1: as the settings file keeps it
     std::vector<std::string> editorWords;  // what follows for the editor, UTF-8
 };
 

@@ -8,6 +8,7 @@
 
 #include "apply_input.h"
 #include "bank/effect_bank.h"
+#include "clock.h"
 #include "keyboard.h"
 #include "machine.h"
 #include "screen.h"
@@ -33,6 +34,7 @@ void WindowHost::Idle() {
     if (queue_.empty()) return;
     ScriptCommand c = queue_.front();
     queue_.pop_front();
+    if (clock_) clock_->RunWhileResting();
     ApplyInput(c);
     if (record_) record_->Write(c, frames_);
 }
@@ -95,6 +97,16 @@ void WindowHost::Handle(const SDL_Event& e) {
         window_.TrackCursor(e.motion.x, e.motion.y);
         calledVideo_ = true;
     }
+    if (e.type == SDL_KEYDOWN && onVolume)
+        if (int steps = VolumeKeySteps(e.key)) {
+            volumeShown_ = onVolume(steps);
+            volumeUntil_ = Clock::now() + std::chrono::seconds(2);
+            return;
+        }
+    // A key or a button may start a tone: the audio device is woken now,
+    // before the editor has even read it.
+    if (clock_ && (e.type == SDL_KEYDOWN || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP))
+        clock_->Wake();
     mapped_.clear();
     map_.Map(e, mapped_);
     for (const ScriptCommand& c : mapped_) Queue(c);
@@ -113,6 +125,7 @@ void WindowHost::Queue(const ScriptCommand& c) {
 }
 
 void WindowHost::Retrace() {
+    if (clock_) clock_->RunWhileResting();
     Present();
     late_ = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - due_);
     DeliverRetrace();
@@ -125,9 +138,10 @@ void WindowHost::Retrace() {
 
 void WindowHost::Present() {
     UpdateTitle();
-    if (watch_.Changed()) {
-        ComposeScreen(gMachine, rgb_.data());
-        window_.Present(rgb_.data());
+    if (watch_.Changed(rows_)) {
+        // Only the rows that may have changed are composed again.
+        ComposeChangedRows(gMachine, rows_, rgb_.data());
+        window_.Present(rgb_.data(), rows_);
         calledVideo_ = true;
     } else if (refresh_) {
         window_.Refresh();
@@ -136,12 +150,19 @@ void WindowHost::Present() {
     refresh_ = false;
 }
 
+// "jube - NAME", a "*" after the name while the bank has unsaved changes,
+// and the volume for a while after it was changed. Converted from Shift-JIS
+// only when one of them changed.
 void WindowHost::UpdateTitle() {
     const char* name = Bank.BankFileName;
-    size_t n = strnlen(name, sizeof Bank.BankFileName);
-    std::string sjis(name, n);
-    if (sjis == title_) return;
-    title_ = sjis;
+    std::string sjis(name, strnlen(name, sizeof Bank.BankFileName));
+    if (volumeShown_ >= 0 && Clock::now() >= volumeUntil_) volumeShown_ = -1;
+    const bool unsaved = !sjis.empty() && BankUnsaved();
+    std::string shown = sjis + (unsaved ? "*" : "") + '\0' + std::to_string(volumeShown_);
+    if (shown == title_) return;
+    title_ = shown;
     calledVideo_ = true;
-    window_.SetTitle(sjis.empty() ? "jube" : "jube - " + SjisToUtf8(sjis));
+    std::string title = sjis.empty() ? "jube" : "jube - " + SjisToUtf8(sjis) + (unsaved ? "*" : "");
+    if (volumeShown_ >= 0) title += " - volume " + std::to_string(volumeShown_) + "%";
+    window_.SetTitle(title);
 }

@@ -12,14 +12,20 @@
 #include <vector>
 
 #include "kit_host.h"
+#include "screen.h"
 #include "input_map.h"
 #include "screen_watch.h"
 #include "script.h"
 #include "window.h"
 
+class MachineClock;
+
 class WindowHost final : public KitHost {
 public:
     WindowHost(Window& w, ScriptWriter* record);
+    // The machine's clock: while its device rests, the timer runs here as
+    // the host wakes, and keys and buttons wake the device.
+    void UseClock(MachineClock* clock) { clock_ = clock; }
 
     void Idle() override;
     void WaitRetrace() override;
@@ -30,6 +36,9 @@ public:
     std::chrono::nanoseconds lastLateness() const { return late_; }
     // Called after each retrace has been delivered and the frame shown.
     std::function<void()> onRetrace;
+    // A volume key (VolumeKeySteps) was pressed: the steps, -1 or +1; returns
+    // the new level, which the title then shows for a while.
+    std::function<int(int steps)> onVolume;
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -47,6 +56,7 @@ private:
     Window& window_;
     InputMap map_;
     ScriptWriter* record_;
+    MachineClock* clock_ = nullptr;
     std::deque<ScriptCommand> queue_;
     std::vector<ScriptCommand> mapped_;
     Clock::duration period_;
@@ -59,5 +69,8 @@ private:
     Clock::time_point lastPump_;
     ScreenWatch watch_;
     std::vector<uint8_t> rgb_;
-    std::string title_ = "\x01";
+    uint8_t rows_[kScreenH];   // the rows of the picture that may have changed
+    std::string title_ = "\x01";      // what the title was made of
+    int volumeShown_ = -1;             // the level the title shows, -1 for none
+    Clock::time_point volumeUntil_;
 };

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +24,7 @@
 #include "tests/headless_run.h"
 #include "tests/pictures.h"
 #include "tests/scratch.h"
+#include "tests/sounds.h"
 
 namespace fs = std::filesystem;
 
@@ -189,6 +191,7 @@ TEST_F(HeadlessHost, WrongOptionsGiveStatus2) {
     const std::vector<std::vector<std::string>> cases = {
         {"--frobnicate"}, {"--machine", "vax"}, {"--clock", "12"}, {"--pool", "lots"},
         {"--limit", "0"}, {"--limit", "-3"}, {"--shot"},           {"--script", "missing.txt"},
+        {"--volume", "101"}, {"--volume", "-1"}, {"--volume", "half"},
     };
     for (const auto& args : cases) {
         Result r = Run(args);
@@ -301,6 +304,41 @@ TEST_F(HeadlessHost, SameScriptGivesByteIdenticalOutputs) {
     EXPECT_TRUE(outputs[0][0] == outputs[1][0]) << "end.png differs";
     EXPECT_TRUE(outputs[0][1] == outputs[1][1]) << "mid.png differs";
     EXPECT_TRUE(outputs[0][2] == outputs[1][2]) << "s.wav differs";
+}
+
+// --volume scales each sample of the WAV file before it is rounded: at 50
+// each lies within one of half the sample at full level, at 0 every sample
+// is silent. The beeper log, the player's timing, stays as it is.
+TEST_F(HeadlessHost, VolumeScalesTheWavFileAndNothingElse) {
+    fs::copy_file(fs::path(JUBE_SOURCE_DIR) / "examples" / "demo.JUB", dir_ / "demo.JUB");
+    const std::string script = "key 1\nwait 40\nkey 4\nwait 90\nkey ESC\nwait 5\nkey y\n";
+    auto play = [&](const char* volume, std::vector<int16_t>& samples, std::string& log) {
+        std::vector<std::string> args{"--wav", "s.wav", "--beeper-log", "beeper.log"};
+        if (volume) args.insert(args.end(), {"--volume", volume});
+        args.push_back("demo.JUB");
+        Result r = Run(args, script);
+        EXPECT_EQ(r.status, 0) << r.err;
+        samples = sounds::WavSamples(ReadFile(dir_ / "s.wav"));
+        log = ReadFile(dir_ / "beeper.log");
+    };
+    std::vector<int16_t> full;
+    std::string fullLog;
+    play(nullptr, full, fullLog);
+    int loudest = 0;
+    for (int16_t v : full) loudest = std::max(loudest, std::abs(int(v)));
+    ASSERT_GE(loudest, 8000);
+    for (const auto& [volume, part] : {std::pair{"50", 0.5}, std::pair{"0", 0.0}}) {
+        SCOPED_TRACE(volume);
+        std::vector<int16_t> s;
+        std::string log;
+        play(volume, s, log);
+        ASSERT_EQ(s.size(), full.size());
+        EXPECT_EQ(log, fullLog);
+        size_t off = 0;
+        for (size_t i = 0; i < s.size(); ++i)
+            if (std::abs(double(s[i]) - part * full[i]) > 1.0 + 1e-9) ++off;
+        EXPECT_EQ(off, 0u) << "samples not within one of the full level's times " << part;
+    }
 }
 
 TEST_F(HeadlessHost, ABadPatternFileStopsStartUpUntilAKey) {

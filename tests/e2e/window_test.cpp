@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +25,7 @@
 #include "tests/child_process.h"
 #include "tests/e2e/sound_server.h"
 #include "tests/pictures.h"
+#include "tests/sounds.h"
 #include "tests/scratch.h"
 
 #ifdef JUBE_HAVE_X11
@@ -139,7 +141,7 @@ protected:
         fs::create_directories(dir_ / "fb");
         xvfb_ = std::make_unique<Child>();
         display_ = child_process::StartXServer(*xvfb_, FindTool("Xvfb"),
-                                               {"-screen", "0", "2600x1400x24", "-fbdir", (dir_ / "fb").string(),
+                                               {"-screen", "0", screen_ + "x24", "-fbdir", (dir_ / "fb").string(),
                                                 "-nolisten", "tcp", "-noreset"},
                                                dir_, dir_ / "xvfb.log");
         ASSERT_FALSE(display_.empty()) << "Xvfb did not start: " << ReadFile(dir_ / "xvfb.log");
@@ -167,7 +169,9 @@ protected:
                    const std::vector<std::string>& moreEnv = {}) {
         std::vector<std::string> argv{kBuild + "/jube"};
         argv.insert(argv.end(), args.begin(), args.end());
-        std::vector<std::string> env{"DISPLAY=" + display_, "SDL_AUDIODRIVER=" + audio, "WAYLAND_DISPLAY"};
+        // The user's settings are never read or written: the test's own folder.
+        std::vector<std::string> env{"DISPLAY=" + display_, "SDL_AUDIODRIVER=" + audio, "WAYLAND_DISPLAY",
+                                     "XDG_CONFIG_HOME=" + (dir_ / "config").string()};
         env.insert(env.end(), moreEnv.begin(), moreEnv.end());
         jube_ = std::make_unique<Child>();
         jube_->Start(argv, dir_, env, dir_ / "jube.log");
@@ -268,8 +272,60 @@ protected:
         return jube_->Wait(10s);
     }
 
+    // TWO.JUB: effect 1 a single value of 1000 Hz, effect 2 forty values of
+    // 1100 Hz (about 200 ms).
+    void WriteTwoEffects() {
+        std::string bank = ";\r\n;\r\n;\r\n;\r\n;\r\n1000\r\n0\r\n";
+        for (int i = 0; i < 40; ++i) bank += "1100\r\n";
+        bank += "0\r\n";
+        std::ofstream(dir_ / "TWO.JUB", std::ios::binary) << bank;
+    }
+    // A bank of one effect a tone, each 255 values (1.275 s) of it.
+    void WriteToneBank(const std::string& name, const std::vector<int>& tones) {
+        std::string bank = ";\r\n; tones\r\n;\r\n;\r\n;\r\n";
+        for (size_t e = 0; e < tones.size(); ++e) {
+            bank += ";\r\n; No." + std::to_string(e + 1) + "\r\n;\r\n";
+            for (int i = 0; i < 255; ++i) bank += std::to_string(tones[e]) + "\r\n";
+            bank += "0\r\n\r\n";
+        }
+        std::ofstream(dir_ / name, std::ios::binary) << bank;
+    }
+    // jube on `bank` with its sound through `server`, its window in `g`; the
+    // buffer latency of its stream in µs once its sound reaches the server,
+    // -1 if it does not.
+    long StartThroughServer(const sound::Server& server, const std::string& bank, Geometry& g) {
+        StartJube({bank}, "pulseaudio", {"PULSE_SERVER=" + server.Address()});
+        g = FindWindow();
+        long stream = -1;
+        for (int i = 0; g.id && i < 100 && stream < 0; ++i, std::this_thread::sleep_for(50ms))
+            stream = server.LatencyUs("sink-inputs", "Buffer Latency");
+        return stream;
+    }
+    // What a tone may take from its key to the server's monitor: the host's
+    // own (one 256-frame buffer and the player's 8 ticks), the server's for
+    // jube's stream and for the recording (and its 5 ms pieces), and the time
+    // the key took to send.
+    static double ToneBound(const sound::Server& server, long stream, double sendingMs) {
+        const long sink = server.LatencyUs("sink-inputs", "Sink Latency");
+        const long record = server.LatencyUs("source-outputs", "Buffer Latency") +
+                            server.LatencyUs("source-outputs", "Source Latency");
+        return 5.34 + 8.0 + double(stream + sink + record) / 1000 + 5.0 + sendingMs;
+    }
+
+    // The window's title once it is `want`; the last one seen otherwise.
+    std::string WaitForTitle(const Geometry& g, const std::string& want) {
+        std::string title;
+        for (int i = 0; i < 100; ++i, std::this_thread::sleep_for(50ms)) {
+            title = Xdo("getwindowname " + std::to_string(g.id));
+            if (!title.empty() && title.back() == '\n') title.pop_back();
+            if (title == want) break;
+        }
+        return title;
+    }
+
     fs::path dir_;
     std::string display_;
+    std::string screen_ = "2600x1400";  // the X server's screen
     std::unique_ptr<Child> jube_, xvfb_;
 };
 
@@ -410,7 +466,7 @@ TEST_F(WindowTest, CursorHidesOverThePictureOnlyAsTheWindowChangesSize) {
 // Input typed into the window is recorded as the script commands the key
 // mapping gives; the headless host replays the record to the same screen.
 TEST_F(WindowTest, RecordReplaysInTheHeadlessHostToTheSameScreen) {
-    StartJube({"--record", "session.txt"});
+    StartJube({"--scale", "2", "--record", "session.txt"});
     Geometry g = FindWindow();
     ASSERT_NE(g.id, 0u) << WhyNoWindow();
     std::string id = std::to_string(g.id);
@@ -550,10 +606,7 @@ TEST_F(WindowTest, ClosingTheWindowAsksAndClosingAgainAnswers) {
 // clicks in the graph draw a stroke into it. The recorded session replayed
 // in the headless host gives the same picture and the stroke's exact values.
 TEST_F(WindowTest, AKeyPlaysAnEffectAndAStrokeChangesItAsTheHeadlessHostDoes) {
-    std::string bank = ";\r\n;\r\n;\r\n;\r\n;\r\n1000\r\n0\r\n";
-    for (int i = 0; i < 40; ++i) bank += "1100\r\n";
-    bank += "0\r\n";
-    std::ofstream(dir_ / "TWO.JUB", std::ios::binary) << bank;
+    WriteTwoEffects();
     StartJube({"--scale", "1", "--record", "session.txt", "TWO.JUB"}, "disk");
     Geometry g = FindWindow();
     ASSERT_NE(g.id, 0u) << WhyNoWindow();
@@ -638,22 +691,13 @@ TEST_F(WindowTest, TonesReachARealSoundServerAtTheirPitchAndInTime) {
     sound::Server server;
     std::string why;
     if (!server.Start(dir_, why)) GTEST_SKIP() << "no sound server could start here: " << why;
-    std::string bank = ";\r\n; tones\r\n;\r\n;\r\n;\r\n";
     const int tones[] = {1000, 1500};
-    for (int e = 0; e < 2; ++e) {
-        bank += ";\r\n; No." + std::to_string(e + 1) + "\r\n;\r\n";
-        for (int i = 0; i < 255; ++i) bank += std::to_string(tones[e]) + "\r\n";  // 1.275 s
-        bank += "0\r\n\r\n";
-    }
-    std::ofstream(dir_ / "TONES.JUB", std::ios::binary) << bank;
+    WriteToneBank("TONES.JUB", {tones[0], tones[1]});
     sound::Recording recording;
     ASSERT_TRUE(recording.Start(server, dir_ / "parec.log")) << ReadFile(dir_ / "parec.log");
-    StartJube({"TONES.JUB"}, "pulseaudio", {"PULSE_SERVER=" + server.Address()});
-    Geometry g = FindWindow();
+    Geometry g;
+    const long stream = StartThroughServer(server, "TONES.JUB", g);
     ASSERT_NE(g.id, 0u) << WhyNoWindow();
-    long stream = -1;
-    for (int i = 0; i < 100 && stream < 0; ++i, std::this_thread::sleep_for(50ms))
-        stream = server.LatencyUs("sink-inputs", "Buffer Latency");
     ASSERT_GE(stream, 0) << "jube's sound did not reach the server: " << ReadFile(dir_ / "jube.log");
     std::this_thread::sleep_for(500ms);  // the title and the first screen are up
     KeySender sender(display_, g.id);
@@ -700,6 +744,239 @@ TEST_F(WindowTest, TonesReachARealSoundServerAtTheirPitchAndInTime) {
         }
     }
 #endif
+}
+
+
+// The voluntary context switches of jube's audio thread (SDL names it
+// "SDLAudioP" and the device's number); -1 when there is none.
+long AudioThreadSwitches(pid_t pid) {
+    std::error_code ec;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        if (ReadFile(task.path() / "comm").rfind("SDLAudioP", 0) != 0) continue;
+        for (const std::string& l : Lines(ReadFile(task.path() / "status")))
+            if (l.rfind("voluntary_ctxt_switches:", 0) == 0) return std::atol(l.c_str() + l.find(':') + 1);
+    }
+    return -1;
+}
+
+// After a long silence the audio device rests: its thread sleeps, and the
+// stream gets nothing. The first tone after it, from a key that plays the
+// current effect, still reaches the sound server's monitor at its pitch and
+// within the bound of a tone on a running stream (as above).
+TEST_F(WindowTest, TheFirstToneAfterALongSilenceArrivesInTime) {
+#ifndef JUBE_HAVE_X11
+    GTEST_SKIP() << "built without Xlib to send the keys";
+#else
+    sound::Server server;
+    std::string why;
+    if (!server.Start(dir_, why)) GTEST_SKIP() << "no sound server could start here: " << why;
+    WriteToneBank("TONE.JUB", {1000});
+    sound::Recording recording;
+    ASSERT_TRUE(recording.Start(server, dir_ / "parec.log")) << ReadFile(dir_ / "parec.log");
+    Geometry g;
+    const long stream = StartThroughServer(server, "TONE.JUB", g);
+    ASSERT_NE(g.id, 0u) << WhyNoWindow();
+    ASSERT_GE(stream, 0) << "jube's sound did not reach the server: " << ReadFile(dir_ / "jube.log");
+    // Silent half a second, the device rests: its thread no longer wakes.
+    long switches = AudioThreadSwitches(jube_->pid()), last = -2;
+    for (int i = 0; i < 50 && switches != last; ++i) {
+        last = switches;
+        std::this_thread::sleep_for(200ms);
+        switches = AudioThreadSwitches(jube_->pid());
+    }
+    ASSERT_GE(switches, 0) << "no audio thread";
+    std::this_thread::sleep_for(3s);
+    EXPECT_EQ(AudioThreadSwitches(jube_->pid()), switches) << "the audio thread woke in the silence";
+
+    KeySender sender(display_, g.id);
+    ASSERT_TRUE(sender.ok());
+    size_t from = recording.Samples();
+    auto sent = sound::Clock::now();
+    sender.Send("space");
+    auto done = sound::Clock::now();
+    std::this_thread::sleep_for(1500ms);
+    recording.Finish();
+    Xdo("key Escape");
+    Xdo("key y");
+    EXPECT_EQ(jube_->Wait(10s), 0) << ReadFile(dir_ / "jube.log");
+
+    using ms = std::chrono::duration<double, std::milli>;
+    const std::vector<int16_t>& s = recording.samples();
+    size_t onset = sound::Onset(s, from);
+    ASSERT_NE(onset, std::string::npos) << "no tone arrived";
+    sound::Pitch pitch = sound::MeasurePitch(s, onset, onset + size_t(1.2 * sound::kRate));
+    double delay = ms(recording.ArrivalOf(onset) - sent).count();
+    double bound = ToneBound(server, stream, ms(done - sent).count());
+    std::printf("after %.1f s of silence: %.2f Hz over %.2f s, %d dropouts; key to the monitor %.1f ms (bound %.1f)\n",
+                3.0, pitch.hz, pitch.seconds, pitch.dropouts, delay, bound);
+    EXPECT_NEAR(pitch.hz, 1000, 10);
+    EXPECT_GT(pitch.seconds, 0.2) << "too little of the tone without a dropout";
+    EXPECT_GT(delay, 0);
+    EXPECT_LE(delay, bound);
+#endif
+}
+
+// ---- The window on common screens ------------------------------------------
+
+struct FitCase {
+    const char* name;
+    int w, h;   // the X server's screen
+    int scale;  // the largest whole scale whose window fits it
+};
+
+void PrintTo(const FitCase& c, std::ostream* os) { *os << c.name; }
+
+class WindowFitTest : public WindowTest, public ::testing::WithParamInterface<FitCase> {
+protected:
+    WindowFitTest() { screen_ = std::to_string(GetParam().w) + "x" + std::to_string(GetParam().h); }
+};
+
+// Without --scale the window opens whole on the screen at the largest whole
+// scale that fits it; --scale 9 is reduced to that scale, and one line on
+// standard error says so.
+TEST_P(WindowFitTest, OpensWholeAtTheLargestScaleThatFits) {
+    const FitCase& c = GetParam();
+    for (const std::vector<std::string>& args : {std::vector<std::string>{}, std::vector<std::string>{"--scale", "9"}}) {
+        StartJube(args);
+        Geometry g = FindWindow();
+        ASSERT_NE(g.id, 0u) << WhyNoWindow();
+        for (int i = 0; i < 100 && (g.w != 640 * c.scale || g.h != 400 * c.scale); ++i, std::this_thread::sleep_for(50ms))
+            Measure(g);
+        std::string at = std::to_string(g.w) + "x" + std::to_string(g.h) + " at " + std::to_string(g.x) + "," +
+                         std::to_string(g.y) + (args.empty() ? "" : " with --scale 9");
+        EXPECT_EQ(g.w, 640 * c.scale) << at;
+        EXPECT_EQ(g.h, 400 * c.scale) << at;
+        EXPECT_TRUE(g.x >= 0 && g.y >= 0 && g.x + g.w <= c.w && g.y + g.h <= c.h) << at;
+        EXPECT_EQ(EndWithEscape(), 0) << ReadFile(dir_ / "jube.log");
+        std::vector<std::string> said;
+        for (const std::string& l : Lines(ReadFile(dir_ / "jube.log")))
+            if (l.rfind("jube: ", 0) == 0) said.push_back(l);
+        if (args.empty()) {
+            EXPECT_TRUE(said.empty()) << said.front();
+        } else {
+            ASSERT_EQ(said.size(), 1u) << ReadFile(dir_ / "jube.log");
+            EXPECT_NE(said[0].find("--scale 9 does not fit"), std::string::npos) << said[0];
+            EXPECT_NE(said[0].find("at scale " + std::to_string(c.scale)), std::string::npos) << said[0];
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, WindowFitTest,
+                         ::testing::Values(FitCase{"Screen1024x768", 1024, 768, 1},
+                                           FitCase{"Screen1366x768", 1366, 768, 1},
+                                           FitCase{"Screen1920x1080", 1920, 1080, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The title marks the bank's name while it has unsaved changes: not at the
+// start, after a stroke, and no longer once the bank is saved.
+TEST_F(WindowTest, TitleMarksTheBankWhileItHasUnsavedChanges) {
+    fs::copy_file(fs::path(JUBE_SOURCE_DIR) / "examples" / "demo.JUB", dir_ / "demo.JUB");
+    StartJube({"--scale", "1", "demo.JUB"});
+    Geometry g = FindWindow();
+    ASSERT_NE(g.id, 0u) << WhyNoWindow();
+    std::string id = std::to_string(g.id);
+    Xdo("windowmove --sync " + id + " 0 0");
+    Measure(g);
+    auto click = [&](int x, int y) {
+        Xdo("mousemove --window " + id + " " + std::to_string(x) + " " + std::to_string(y));
+        std::this_thread::sleep_for(150ms);
+        Xdo("click 1");
+        std::this_thread::sleep_for(250ms);
+    };
+    EXPECT_EQ(WaitForTitle(g, "jube - demo.JUB"), "jube - demo.JUB");
+    click(200, 100);  // a stroke in the graph
+    click(250, 120);
+    EXPECT_EQ(WaitForTitle(g, "jube - demo.JUB*"), "jube - demo.JUB*");
+    click(40, 224);  // the save button, then the dialog's first row
+    click(90, 260);
+    EXPECT_EQ(WaitForTitle(g, "jube - demo.JUB"), "jube - demo.JUB");
+    EXPECT_TRUE(fs::exists(dir_ / "demo.BAK")) << "the bank was not saved";
+    EXPECT_EQ(EndWithEscape(), 0) << ReadFile(dir_ / "jube.log");
+}
+
+// ---- The volume ---------------------------------------------------------------
+
+// The root mean square of a tone's samples, its first and last 10 ms left out.
+double ToneLevel(const std::vector<int16_t>& s) {
+    size_t first = s.size(), last = 0;
+    for (size_t i = 0; i < s.size(); ++i)
+        if (std::abs(s[i]) > 500) first = std::min(first, i), last = i;
+    if (first + 960 >= last) return 0;
+    double sum = 0;
+    for (size_t i = first + 480; i < last - 480; ++i) sum += double(s[i]) * s[i];
+    return std::sqrt(sum / double(last - 960 - first));
+}
+
+// Ctrl+- and Ctrl+= change the volume a step without reaching the editor
+// (the record holds only CTRL pressed and let go), the title shows the level
+// for a while, and the level is kept in the settings file: the next run
+// plays at it, its tone at half the level of the headless host's WAV file.
+TEST_F(WindowTest, VolumeKeysSetTheLevelThatTheNextRunPlaysAt) {
+    WriteTwoEffects();
+    StartJube({"--scale", "1", "--record", "session.txt", "TWO.JUB"}, "none");
+    Geometry g = FindWindow();
+    ASSERT_NE(g.id, 0u) << WhyNoWindow();
+    EXPECT_EQ(WaitForTitle(g, "jube - TWO.JUB"), "jube - TWO.JUB");
+    for (const char* k : {"ctrl+minus", "ctrl+minus", "ctrl+minus", "ctrl+minus", "ctrl+minus", "ctrl+minus", "ctrl+equal"})
+        Xdo(std::string("key ") + k);
+    EXPECT_EQ(WaitForTitle(g, "jube - TWO.JUB - volume 50%"), "jube - TWO.JUB - volume 50%");
+    EXPECT_EQ(EndWithEscape(), 0) << ReadFile(dir_ / "jube.log");
+    std::string kept = ReadFile(dir_ / "config" / "jube" / "settings");
+    EXPECT_NE(kept.find("\nvolume=50\n"), std::string::npos) << kept;
+    std::vector<std::string> input, want;
+    for (const std::string& l : Lines(ReadFile(dir_ / "session.txt")))
+        if (l.rfind("wait ", 0) != 0 && l.rfind("#", 0) != 0 && l.rfind("move ", 0) != 0) input.push_back(l);
+    for (int i = 0; i < 7; ++i) want.insert(want.end(), {"hold ctrl", "release ctrl"});
+    want.insert(want.end(), {"key ESC", "key y"});
+    EXPECT_EQ(input, want);
+
+    StartJube({"--scale", "1", "TWO.JUB"}, "disk");
+    g = FindWindow();
+    ASSERT_NE(g.id, 0u) << WhyNoWindow();
+    std::this_thread::sleep_for(300ms);
+    Xdo("key 2");
+    std::this_thread::sleep_for(800ms);
+    EXPECT_EQ(EndWithEscape(), 0) << ReadFile(dir_ / "jube.log");
+    std::string raw = ReadFile(dir_ / "sdlaudio.raw");
+    std::vector<int16_t> window(raw.size() / 2);
+    std::memcpy(window.data(), raw.data(), window.size() * 2);
+
+    std::ofstream(dir_ / "play.txt") << "key 2\nwait 30\nkey ESC\nwait 5\nkey y\n";
+    Child h;
+    h.Start({kBuild + "/jube-headless", "--script", "play.txt", "--wav", "full.wav", "TWO.JUB"}, dir_, {},
+            dir_ / "headless.log");
+    ASSERT_EQ(h.Wait(60s), 0) << ReadFile(dir_ / "headless.log");
+    double full = ToneLevel(sounds::WavSamples(ReadFile(dir_ / "full.wav")));
+    ASSERT_GT(full, 1000);
+    EXPECT_NEAR(ToneLevel(window) / full, 0.5, 0.02);
+}
+
+// A settings file that is damaged, or that cannot be read, is passed over
+// with one line on standard error; the editor starts as ever.
+TEST_F(WindowTest, ADamagedOrUnreadableSettingsFileIsIgnoredWithOneLine) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"damaged", "volume=loud\n"},
+        {"unreadable", nullptr},  // a folder where the file should be
+    };
+    for (const auto& [name, text] : cases) {
+        fs::remove_all(dir_ / "config");
+        fs::create_directories(dir_ / "config" / "jube");
+        if (text) std::ofstream(dir_ / "config" / "jube" / "settings") << text;
+        else fs::create_directories(dir_ / "config" / "jube" / "settings");
+        StartJube({"--scale", "1"});
+        Geometry g = FindWindow();
+        ASSERT_NE(g.id, 0u) << name << ": " << WhyNoWindow();
+        EXPECT_EQ(EndWithEscape(), 0) << name << ": " << ReadFile(dir_ / "jube.log");
+        std::vector<std::string> said;
+        for (const std::string& l : Lines(ReadFile(dir_ / "jube.log")))
+            if (l.rfind("jube: ", 0) == 0) said.push_back(l);
+        ASSERT_EQ(said.size(), 1u) << name << ": " << ReadFile(dir_ / "jube.log");
+        EXPECT_NE(said[0].find("settings file"), std::string::npos) << said[0];
+        EXPECT_NE(said[0].find("it is ignored"), std::string::npos) << said[0];
+        if (text) {
+            EXPECT_EQ(ReadFile(dir_ / "config" / "jube" / "settings"), text) << "the damaged file was changed";
+        }
+    }
 }
 
 }  // namespace

@@ -244,4 +244,78 @@ TEST_F(AudioTest, SampleTimesAreExact) {
     }
 }
 
+// The volume scales every sample before it is rounded: each lies within one
+// of the full-level sample times the level, and 0 is silence.
+TEST_F(AudioTest, VolumeScalesEverySample) {
+    const uint32_t clock = 2457600;
+    const std::vector<Speaker::Change> changes = {{1000, true, 2458}, {60000, true, 65535}, {150000, false, 2458}};
+    const uint64_t end = 200000;
+    std::vector<int16_t> full = Render(clock, changes, end);
+    ASSERT_GE(PeakAbs(full.data(), full.size()), 8000);
+    for (int percent : {50, 25, 0}) {
+        SCOPED_TRACE(percent);
+        SpeakerRenderer r(clock);
+        r.set_volume(percent);
+        r.add(changes);
+        std::vector<int16_t> out;
+        r.render_until(end, out);
+        ASSERT_EQ(out.size(), full.size());
+        int worst = 0;
+        for (size_t i = 0; i < out.size(); ++i)
+            worst = std::max(worst, int(std::lround(std::fabs(out[i] - full[i] * percent / 100.0) * 2)));
+        EXPECT_LE(worst, 2) << "a sample off by more than one (in half units)";
+        if (percent == 0) {
+            EXPECT_EQ(PeakAbs(out.data(), out.size()), 0);
+        }
+    }
+}
+
+// A change of volume while a tone sounds glides over 2 ms, with no step.
+TEST_F(AudioTest, VolumeChangedWhileSoundingGlides) {
+    const uint32_t clock = 2457600;
+    SpeakerRenderer r(clock);
+    r.add(Speaker::Change{0, true, 2458});
+    std::vector<int16_t> before(9600), after(9600);
+    r.render(before.data(), before.size());
+    r.set_volume(10);
+    r.render(after.data(), after.size());
+    const int full = PeakAbs(before.data() + 4800, 4800);
+    EXPECT_GE(full, 8000);
+    EXPECT_LE(PeakAbs(after.data() + 200, after.size() - 200), full / 10 + 1);
+    // The first samples after the change still carry most of the level.
+    EXPECT_GE(PeakAbs(after.data(), 48), 5000);
+}
+
+// A renderer that skips the silence between two tones gives, from the second
+// tone on, the samples of one that rendered the silence; it is quiet only
+// once the first tone's gate has shut and its fade ended.
+TEST_F(AudioTest, SkippingTheSilenceChangesNothingThatSounds) {
+    const uint32_t clock = 2457600;
+    const std::vector<Speaker::Change> changes = {{500, true, 3000}, {30000, false, 3000}, {2000000, true, 1800},
+                                                  {2100000, false, 1800}};
+    const uint64_t end = 2200000;
+    std::vector<int16_t> whole = Render(clock, changes, end);
+    SpeakerRenderer r(clock);
+    r.add(changes[0]);
+    EXPECT_FALSE(r.quiet());
+    r.add(changes[1]);
+    std::vector<int16_t> out;
+    r.render_until(30000, out);
+    EXPECT_FALSE(r.quiet()) << "quiet before the fade";
+    r.render_until(60000, out);
+    EXPECT_TRUE(r.quiet());
+    const uint64_t resume = r.samples_at(1500000);
+    r.skip_to(resume);
+    EXPECT_EQ(r.position(), resume);
+    r.add(changes[2]);
+    r.add(changes[3]);
+    std::vector<int16_t> rest;
+    r.render_until(end, rest);
+    ASSERT_EQ(resume + rest.size(), whole.size());
+    int worst = 0;
+    for (size_t i = 0; i < rest.size(); ++i) worst = std::max(worst, std::abs(rest[i] - whole[resume + i]));
+    EXPECT_LE(worst, 1);
+    EXPECT_GE(PeakAbs(rest.data(), rest.size()), 8000);
+}
+
 }  // namespace

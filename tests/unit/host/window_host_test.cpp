@@ -2,6 +2,9 @@
 #ifdef JUBE_HAVE_SDL
 #include "window_fixture.h"
 
+#include <algorithm>
+
+#include "screen.h"
 #include "tests/unit/idle_poll_cases.h"
 
 namespace {
@@ -78,6 +81,51 @@ INSTANTIATE_TEST_SUITE_P(
         WatchCase{"APaletteLevel", [] { gMachine.palette.green[4] ^= 1; }, true},
         WatchCase{"ATextCharacter", [] { gMachine.tvram.code[24][79] = 'x'; }, true},
         WatchCase{"ATextAttribute", [] { gMachine.tvram.attr[0][0] ^= 0x04; }, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Which rows of the picture the watch names: those that the change may show
+// otherwise, and none else.
+struct RowsCase {
+    const char* name;
+    void (*change)();
+    int first, last;  // the rows named, first to last; -1 for none
+};
+
+void PrintTo(const RowsCase& c, std::ostream* os) { *os << c.name; }
+
+class ScreenWatchRowsTest : public ::testing::TestWithParam<RowsCase> {};
+
+TEST_P(ScreenWatchRowsTest, NamesTheRowsThatChanged) {
+    gMachine.reset();
+    ScreenWatch watch;
+    uint8_t rows[kScreenH];
+    EXPECT_TRUE(watch.Changed(rows));
+    EXPECT_EQ(std::count(rows, rows + kScreenH, 1), kScreenH) << "the first look names every row";
+    GetParam().change();
+    watch.Changed(rows);
+    int first = -1, last = -1, named = 0;
+    for (int y = 0; y < kScreenH; ++y)
+        if (rows[y]) {
+            if (first < 0) first = y;
+            last = y;
+            ++named;
+        }
+    EXPECT_EQ(first, GetParam().first);
+    EXPECT_EQ(last, GetParam().last);
+    EXPECT_EQ(named, first < 0 ? 0 : last - first + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writes, ScreenWatchRowsTest,
+    ::testing::Values(
+        RowsCase{"Nothing", [] {}, -1, -1},
+        RowsCase{"AByteOfLine100", [] { gMachine.gvram.drawn(2)[100 * 80 + 5] ^= 0x10; }, 100, 100},
+        RowsCase{"BytesOfLines7To9", [] { for (int y = 7; y <= 9; ++y) gMachine.gvram.drawn(0)[y * 80] ^= 1; }, 7, 9},
+        RowsCase{"TheLastLine", [] { gMachine.gvram.drawn(3)[31999] ^= 1; }, 399, 399},
+        RowsCase{"ATextCharacterOfRow3", [] { gMachine.tvram.code[3][10] = 'Q'; }, 48, 63},
+        RowsCase{"ATextAttributeOfRow24", [] { gMachine.tvram.attr[24][0] ^= 0x04; }, 384, 399},
+        RowsCase{"APaletteLevel", [] { gMachine.palette.blue[2] ^= 1; }, 0, 399},
+        RowsCase{"TheOtherPageShown", [] { gMachine.gvram.write_port(0xA4, 1); }, 0, 399}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
