@@ -124,14 +124,12 @@ int MainLoop() {
             DrainEvents();
         }
         if (slot >= kNoSlot) continue;
-        // The effect sounds first, then the screen shows it.
-        const bool other = slot != Bank.currentEffect;
-        if (other) SelectEffect(slot);
-        PlayEffect(Bank.editBuffer);
-        if (other) {
+        if (slot != Bank.currentEffect) {
+            SelectEffect(slot);
             ShowEffect(slot);
             ShowComment(slot + 1);
         }
+        PlayEffect(Bank.editBuffer);
         DrainEvents();
     }
 }
