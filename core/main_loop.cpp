@@ -124,12 +124,14 @@ int MainLoop() {
             DrainEvents();
         }
         if (slot >= kNoSlot) continue;
-        if (slot != Bank.currentEffect) {
-            SelectEffect(slot);
+        // The effect sounds first, then the screen shows it.
+        const bool other = slot != Bank.currentEffect;
+        if (other) SelectEffect(slot);
+        PlayEffect(Bank.editBuffer);
+        if (other) {
             ShowEffect(slot);
             ShowComment(slot + 1);
         }
-        PlayEffect(Bank.editBuffer);
         DrainEvents();
     }
 }

@@ -1,7 +1,7 @@
-// A key or a click that chooses another effect shows it first and sounds it
-// then, as the editor always did: the player starts once the effect's graph
-// and comment are drawn, so its first tone comes the drawing's time after
-// the one that SPACE (or a click on nothing) starts at the same moment.
+// A key or a click that chooses another effect sounds it as soon as SPACE
+// (or a click on nothing) sounds the current one, and the screen that
+// follows is the one the editor always drew: the player starts before the
+// drawing, nothing else changes.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -22,8 +22,6 @@ const std::string kHost = JUBE_BUILD_DIR "/jube-headless";
 const fs::path kGoldenDir = fs::path(JUBE_SOURCE_DIR) / "tests" / "golden";
 // One tick of the player's timer, in microseconds (999.84 ticks a second).
 constexpr long kTickMicros = 1001;
-// Less than the machine takes to draw another effect's graph and comment.
-constexpr long kDrawingMicros = 50000;
 
 // Effect 1 of two values, effect 2 of six with a comment line.
 const std::string kBank =
@@ -54,11 +52,12 @@ protected:
 
 }  // namespace
 
-// Effect 2 chosen by its key or its box starts after its drawing: more than
-// 50 ms (the drawing takes the machine about 104 ms) after SPACE or a click
-// on nothing starts effect 1 at the same moment; it sounds all its values
-// in order, and the screen 40 frames on is the reviewed screen.
-TEST_F(SoundFirst, ChoosingAnotherEffectDrawsItThenSoundsIt) {
+// Effect 2 chosen by its key or its box starts within a tick of where SPACE
+// or a click on nothing starts effect 1 at the same moment (before, the
+// drawing came first: about 104 ms later); it sounds all its values in
+// order, and the screen 40 frames on is the reviewed screen of the editor
+// that drew first.
+TEST_F(SoundFirst, ChoosingAnotherEffectSoundsWhenSpaceWouldAndShowsTheSameScreen) {
     struct Case { const char* name; std::string choose, replay; };
     const Case cases[] = {
         {"key 2 against SPACE", "key 2\n", "key SPACE\n"},
@@ -71,7 +70,7 @@ TEST_F(SoundFirst, ChoosingAnotherEffectDrawsItThenSoundsIt) {
         std::vector<Beep> chosen = Play(c.choose, "chosen.png");
         ASSERT_FALSE(replay.empty());
         ASSERT_FALSE(chosen.empty());
-        EXPECT_GT(long(chosen[0].t) - long(replay[0].t), kDrawingMicros)
+        EXPECT_LE(std::labs(long(chosen[0].t) - long(replay[0].t)), kTickMicros)
             << "effect 2 starts at " << chosen[0].t << " us, effect 1 at " << replay[0].t << " us";
         std::vector<int> divisors;
         for (const Beep& b : chosen) divisors.push_back(b.on ? b.divisor : 0);
