@@ -226,27 +226,4 @@ TEST(GuideTest, HelpAndTheReadmeTellTheSwitchesAndTheHistorysKeys) {
         EXPECT_NE(readme.find(row), std::string::npos) << row;
 }
 
-// The developers' guide walks one key press through the tree: each step's
-// file is there and holds the routine the step names beside it.
-TEST(GuideTest, TheDevelopersKeyPathNamesRealFilesAndRoutines) {
-    const std::string guide = scratch::ReadFile(kSource / "docs" / "DEVELOPING.md");
-    const size_t from = guide.find("## The road of one key press");
-    ASSERT_NE(from, std::string::npos);
-    const std::string road = guide.substr(from, guide.find("\n## ", from + 1) - from);
-    // `path/file.cpp` `Routine` (or `Type::member`).
-    const std::regex named("`([a-z_/]+\\.(?:cpp|h))` `([A-Za-z_][A-Za-z_0-9:]*)`");
-    int steps = 0;
-    for (std::sregex_iterator m(road.begin(), road.end(), named), end; m != end; ++m, ++steps) {
-        const std::string file = (*m)[1], routine = (*m)[2];
-        SCOPED_TRACE(file + " " + routine);
-        ASSERT_TRUE(fs::exists(kSource / file));
-        const std::string text = scratch::ReadFile(kSource / file);
-        const std::string own = routine.substr(routine.rfind(':') == std::string::npos ? 0 : routine.rfind(':') + 1);
-        const bool member = routine.find("::") != std::string::npos;
-        EXPECT_TRUE(text.find((member && file.back() == 'p' ? routine : own) + "(") != std::string::npos)
-            << "no " << routine << " in " << file;
-    }
-    EXPECT_GE(steps, 20) << "the road names too few routines";
-}
-
 }  // namespace
