@@ -19,15 +19,9 @@ int Cursor = 0;
 // as 0: those words carry no meaning and a save leaves other ones there.
 Effect Shadow[kSlots];
 
-int Length(const uint16_t* effect) {
-    int n = 0;
-    while (n < kEffectWords - 1 && effect[n] != 0) ++n;
-    return n;
-}
-
 // The effect's words with each word behind its ending 0 set to 0.
 void Settle(uint16_t* effect) {
-    const int n = Length(effect);
+    const int n = EffectLength(effect);
     std::memset(effect + n, 0, sizeof(Effect) - size_t(n) * sizeof(uint16_t));
 }
 
@@ -118,7 +112,7 @@ bool NoteBankChange() {
     for (int s = 0; s < kSlots; ++s) {
         // The same values and the same end: no change (the shadow's words
         // behind its end are all 0).
-        const int length = Length(Bank.slots[s]);
+        const int length = EffectLength(Bank.slots[s]);
         if (Shadow[s][length] == 0 && std::memcmp(Bank.slots[s], Shadow[s], size_t(length) * sizeof(uint16_t)) == 0)
             continue;
         Effect now;

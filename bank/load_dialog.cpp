@@ -231,6 +231,13 @@ void LoadChosen(int chosen) {
 
 }  // namespace
 
+void ResetLoadDialogState() {
+    ChosenFileName[0] = '\0';
+    OpenRequestName[0] = '\0';
+    OpenRequestResult = -1;
+    ToldUnsaved = false;
+}
+
 void LoadDialog() {
     RunFileDialog({.width = 288, .height = 208, .title = "Load JUB File", .choose = ChooseTellingUnsaved, .chosen = LoadChosen});
 }

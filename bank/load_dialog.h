@@ -30,6 +30,8 @@ extern char OpenRequestName[128];
 extern int OpenRequestResult;
 // The main loop's part: true when it took a request.
 bool TakeOpenRequest();
+// No request waits and no file was chosen, as at program start.
+void ResetLoadDialogState();
 // The index of the chosen entry, or -1. entries are the entries' blocks.
 int PickFromList(int x1, int y1, int x2, int y2, int colour, const uint16_t* entries, int count);
 void DrawListPage(int x1, int y1, int x2, int y2, int colour, const uint16_t* entries, int n, int rows);

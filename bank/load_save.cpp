@@ -185,6 +185,11 @@ SaveNote LastSaveNote(const char** file) {
     return LastNote;
 }
 
+void ForgetSaveNote() {
+    LastNote = SaveNote::None;
+    LastNoteFile[0] = '\0';
+}
+
 // What the disk holds beside the failure, on row 22 and in the caller's note.
 static void Note(char* note, SaveNote kind, const char* name) {
     char text[kSaveNoteSize];
@@ -197,8 +202,7 @@ static void Note(char* note, SaveNote kind, const char* name) {
 
 int SaveBankFile(const char* name, char* note) {
     if (note) note[0] = '\0';
-    LastNote = SaveNote::None;
-    LastNoteFile[0] = '\0';
+    ForgetSaveNote();
     // Room for a name the bank can hold and an extension.
     char backup[sizeof Bank.BankFileName + 4];
     if (std::strlen(name) >= sizeof Bank.BankFileName) {

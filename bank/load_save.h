@@ -29,6 +29,8 @@ int SaveBankFile(const char* name, char* note = nullptr);
 // the old file's new name; file (when given) then names that file.
 enum class SaveNote { None, OldFileKeptIn, InTheWay };
 SaveNote LastSaveNote(const char** file = nullptr);
+// No save has been made yet: no note, as at program start.
+void ForgetSaveNote();
 
 // The message that a failed load or save shows on row 23 for its result (a
 // failed open shows the name before it), in Shift-JIS or, with -e, in

@@ -5,6 +5,8 @@
 
 #include "bank/effect_bank.h"
 #include "bank/history.h"
+#include "bank/load_dialog.h"
+#include "bank/load_save.h"
 #include "bank/onscreen_keyboard.h"
 #include "core/half_width_font.h"
 #include "core/main_panel.h"
@@ -19,6 +21,7 @@
 
 void ResetProgramState() {
     std::memset(&Bank, 0, sizeof Bank);
+    MarkBankSaved();  // a new bank: nothing unsaved
     ClearHistory();
     CommandLine = {};
     LcdPalette = 0;
@@ -31,4 +34,6 @@ void ResetProgramState() {
     ResetWindows();
     ForgetMarks();
     ResetGenerateState();
+    ResetLoadDialogState();
+    ForgetSaveNote();
 }

@@ -9,24 +9,28 @@
 
 namespace {
 
-constexpr int kColumn = 4, kRow = 24;
+constexpr int kColumn = 4, kRow = 24, kColumns = 80;
 
 const Msg kLines[] = {Msg::UnsavedOnQuit, Msg::UnsavedOnLoad};
+
+// The text, then blanks to the row's end: a longer message that stood on
+// the row before (a failed save's) leaves no end of its own behind it.
+void PutToRowEnd(const char* text) {
+    char row[kColumns - kColumn + 1];
+    size_t n = std::strlen(text);
+    if (n > sizeof row - 1) n = sizeof row - 1;
+    std::memcpy(row, text, n);
+    std::memset(row + n, ' ', sizeof row - 1 - n);
+    row[sizeof row - 1] = '\0';
+    PutText(kColumn, kRow, row, 1);
+}
 
 }  // namespace
 
 bool ShowUnsavedLine(UnsavedLine line) {
     if (!BankUnsaved()) return false;
-    PutText(kColumn, kRow, Say(kLines[line]), 1);
+    PutToRowEnd(Say(kLines[line]));
     return true;
 }
 
-void ClearUnsavedLine(UnsavedLine line) {
-    // A cell a byte: as many blanks as the line has bytes.
-    char blank[80];
-    size_t n = std::strlen(Say(kLines[line]));
-    if (n > sizeof blank - 1) n = sizeof blank - 1;
-    std::memset(blank, ' ', n);
-    blank[n] = '\0';
-    PutText(kColumn, kRow, blank, 1);
-}
+void ClearUnsavedLine(UnsavedLine) { PutToRowEnd(""); }

@@ -7,7 +7,8 @@ enum UnsavedLine {
     UnsavedOnLoad,  // "別のファイルを読み込むと保存していない変更は失われます"
 };
 
-// Shows the line when the bank has unsaved changes: true when it did.
+// Shows the line when the bank has unsaved changes, blanks after it to the
+// row's end: true when it did.
 bool ShowUnsavedLine(UnsavedLine line);
-// Clears the line from the message row.
+// Clears the line from the message row, to the row's end.
 void ClearUnsavedLine(UnsavedLine line);

@@ -54,7 +54,7 @@ const char kHelp[] =
     "Exit status: 0 done; the load's or the save's result (load: 1 no such file,\n"
     "2 there but not readable, 3 cannot be opened, 4 more than 32 effects; save:\n"
     "1-3, 11-14) with its message on standard error; 64 a wrong command line;\n"
-    "70 no memory.\n";
+    "70 no memory; 74 what dump, check or header printed was not all written.\n";
 
 }  // namespace
 
@@ -166,16 +166,28 @@ int LoadToolBank(const std::string& in) {
     return 0;
 }
 
+namespace {
+
+// A command whose result is what it printed: done only when standard output
+// took all of it (a full disk, a closed pipe).
+int Printed(int status) {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
+    std::fputs("jubetool: standard output: cannot write what the command printed\n", stderr);
+    return status ? status : kOutputFailed;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     if (argc == 2 && !std::strcmp(argv[1], "--help")) {
         std::fputs(kHelp, stdout);
         std::fputs(kUsage, stdout);
-        return 0;
+        return Printed(0);
     }
     if (argc < 3) return Usage();
     if (!std::strcmp(argv[1], "wav")) return WavCommand(argc, argv);
-    if (!std::strcmp(argv[1], "check")) return CheckCommand(argc, argv);
-    if (!std::strcmp(argv[1], "header")) return HeaderCommand(argc, argv);
+    if (!std::strcmp(argv[1], "check")) return Printed(CheckCommand(argc, argv));
+    if (!std::strcmp(argv[1], "header")) return Printed(HeaderCommand(argc, argv));
     if (!std::strcmp(argv[1], "gen")) return GenCommand(argc, argv);
     bool dump = !std::strcmp(argv[1], "dump") && argc == 3;
     bool resave = !std::strcmp(argv[1], "resave") && argc <= 4;
@@ -189,7 +201,7 @@ int main(int argc, char** argv) {
     if (dump) {
         std::string json = BankDumpJson(Bank) + "\n";
         std::fwrite(json.data(), 1, json.size(), stdout);
-        return 0;
+        return Printed(0);
     }
     std::strcpy(Bank.BankFileName, out.c_str());
     char note[kSaveNoteSize];

@@ -5,6 +5,7 @@
 
 constexpr int kUsageError = 64;
 constexpr int kNoMemory = 70;
+constexpr int kOutputFailed = 74;  // standard output (or the WAV file) not written whole
 
 // The usage on standard error; returns kUsageError.
 int Usage();

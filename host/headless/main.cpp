@@ -61,13 +61,7 @@ int main(int argc, char** argv) {
     RunOutputs outputs(o);
     if (!outputs.Open()) return 1;
     VirtualHost host(std::move(script), o.limitSet ? o.limitFrames : 0);
-    host.onShot = [&](const ScriptCommand& c) { outputs.Shot(c.file); };
-    host.onPoll = [&] { outputs.RememberComments(); };
-    host.onRetrace = [&] {
-        outputs.RememberComments();
-        outputs.Update();
-    };
-    host.onLimit = [&] { outputs.Finish(); };
+    outputs.Attach(host);
     SetKitHost(&host);
     CatchEndSignals();
 

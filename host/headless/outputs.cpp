@@ -13,6 +13,7 @@
 #include "platform/kit/pool_fault.h"
 #include "platform/kit/sjis.h"
 #include "screen.h"
+#include "virtual_host.h"
 
 namespace {
 
@@ -134,4 +135,14 @@ bool RunOutputs::Finish() {
         ok_ = Complain(o_.wav.empty() ? o_.beeperLog : o_.wav, "cannot write the sound");
     TellWavFull();
     return ok_;
+}
+
+void RunOutputs::Attach(VirtualHost& host) {
+    host.onShot = [this](const ScriptCommand& c) { Shot(c.file); };
+    host.onPoll = [this] { RememberComments(); };
+    host.onRetrace = [this] {
+        RememberComments();
+        Update();
+    };
+    host.onLimit = [this] { Finish(); };
 }

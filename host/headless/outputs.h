@@ -8,6 +8,8 @@
 #include "options.h"
 #include "sound_capture.h"
 
+class VirtualHost;
+
 class RunOutputs {
 public:
     explicit RunOutputs(const HeadlessOptions& o);
@@ -25,6 +27,8 @@ public:
     bool Finish();
     // False once any output failed.
     bool ok() const { return ok_; }
+    // The host's shots, polls, retraces and limit feed these outputs.
+    void Attach(VirtualHost& host);
 
 private:
     const HeadlessOptions& o_;

@@ -73,19 +73,18 @@ int RunScripted(const HeadlessOptions& o, EditorArgs& args) {
     RunOutputs outputs(o);
     if (!outputs.Open()) return 1;
     VirtualHost host(std::move(script), o.limitSet ? o.limitFrames : 0);
-    host.onShot = [&](const ScriptCommand& c) { outputs.Shot(c.file); };
-    host.onPoll = [&] { outputs.RememberComments(); };
-    host.onRetrace = [&] {
-        outputs.RememberComments();
-        outputs.Update();
+    outputs.Attach(host);
+    // Now and then the page gets the processor back and the canvas the screen.
+    host.onRetrace = [&, feed = host.onRetrace] {
+        feed();
         if (host.frames() % kFramesBetweenYields == 0) {
             if (!host.limitReached()) ShowScreen();
             emscripten_sleep(0);
         }
     };
     // The canvas ends showing what the screenshot of the run's end holds.
-    host.onLimit = [&] {
-        outputs.Finish();
+    host.onLimit = [&, finish = host.onLimit] {
+        finish();
         ShowScreen();
     };
     SetKitHost(&host);

@@ -502,8 +502,11 @@ var Module = (function () {
         // The scripted run's folder, in memory: the files the address names.
         for (const f of params.getAll('file')) {
           const url = ownAddress(f);
+          // Only a plain file name goes into the folder: none that climbs
+          // out of it once decoded.
           const name = decodeURIComponent(f.split('/').pop());
-          if (url && name && name !== '.' && name !== '..') fetchInto(url, folder.DIR + '/' + name, 'The file');
+          if (url && name && !/[\/\\]/.test(name) && name !== '.' && name !== '..')
+            fetchInto(url, folder.DIR + '/' + name, 'The file');
         }
       }
     }],

@@ -1,6 +1,8 @@
 // What the README promises a newcomer: its screenshots come from the scripts
 // beside them, an install runs from its prefix, and the options it lists are
-// the programs' own.
+// the programs' own. And what the developers' guide promises: the files it
+// names are there, and the routines of its key press's road are defined in
+// the files it names for them.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -14,6 +16,7 @@
 #include <filesystem>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -224,6 +227,185 @@ TEST(GuideTest, HelpAndTheReadmeTellTheSwitchesAndTheHistorysKeys) {
     }
     for (const char* row : {"| Ctrl+Z |", "| Ctrl+Y, Ctrl+Shift+Z |", "[BANK] [-n] [-p]"})
         EXPECT_NE(readme.find(row), std::string::npos) << row;
+}
+
+// ---- The developers' guide --------------------------------------------------------
+
+const fs::path kGuide = kSource / "docs" / "DEVELOPING.md";
+
+// The words between backticks in a text, in order.
+std::vector<std::string> Backticked(const std::string& text) {
+    std::vector<std::string> words;
+    const std::regex code("`([^`\n]+)`");
+    for (std::sregex_iterator m(text.begin(), text.end(), code), end; m != end; ++m) words.push_back((*m)[1]);
+    return words;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// Words that start a statement, never a declaration's type.
+const std::set<std::string> kStatementWords = {"return", "else", "case", "do", "goto", "throw", "new", "delete",
+                                               "default", "co_return", "co_yield", "co_await", "using", "typedef"};
+
+// Whether a line of the text declares or defines `name`: the line starts
+// with a type (or, for a constructor, with the name itself), then the name
+// and "(". A call is a statement of its own, the right of an "=" or an
+// argument.
+bool AnyDeclarationLine(const std::string& text, const std::string& name, bool typeOptional) {
+    const std::string type = R"((?:[A-Za-z_][\w:<>,]*[\s*&]+)+)";
+    const std::regex declaration("^\\s*" + (typeOptional ? "(?:" + type + ")?" : type) + name + "\\s*\\(");
+    static const std::regex firstWord(R"(^\s*([A-Za-z_]\w*))");
+    for (const std::string& line : Lines(text)) {
+        std::smatch first;
+        if (std::regex_search(line, declaration) && std::regex_search(line, first, firstWord) &&
+            !kStatementWords.count(first[1]))
+            return true;
+    }
+    return false;
+}
+
+// The body of `struct OWNER` or `class OWNER`, between its braces; empty
+// when the text has none.
+std::string BodyOf(const std::string& text, const std::string& owner) {
+    const std::regex head("\\b(?:struct|class)\\s+" + owner + "\\b[^;{]*\\{");
+    std::smatch m;
+    if (!std::regex_search(text, m, head)) return "";
+    const size_t start = size_t(m.position(0) + m.length(0));
+    int depth = 1;
+    for (size_t i = start; i < text.size(); ++i) {
+        if (text[i] == '{') ++depth;
+        if (text[i] == '}' && --depth == 0) return text.substr(start, i - start);
+    }
+    return "";
+}
+
+// Whether a routine, `Name` or `Owner::member`, is defined or declared in
+// the source: a member out of line as `Owner::member (`, or inside the body
+// of its struct or class.
+bool DeclaresRoutine(const std::string& source, const std::string& name) {
+    const size_t colon = name.rfind("::");
+    if (colon == std::string::npos) return AnyDeclarationLine(source, name, false);
+    const std::string owner = name.substr(0, colon), member = name.substr(colon + 2);
+    return AnyDeclarationLine(source, name, member == owner) ||
+           AnyDeclarationLine(BodyOf(source, owner), member, member == owner);
+}
+
+TEST(GuideTest, TheRoutineCheckTellsADeclarationFromACall) {
+    const std::string source =
+        "int Defined(int a) {\n"
+        "    return Called(a);\n"
+        "}\n"
+        "static const char* Declared(int);\n"
+        "void Owner::OutOfLine() { Other(); }\n"
+        "Owner::Owner() {}\n"
+        "struct Owner final : Base {\n"
+        "    virtual void Idle() = 0;\n"
+        "    bool push(Key k) { return pop(k); }\n"
+        "};\n"
+        "    x = Assigned();\n"
+        "    else Branch(x);\n"
+        "    if (Tested()) Stepped();\n";
+    struct Case {
+        const char* name;
+        bool declared;
+    };
+    for (const Case& c : {Case{"Defined", true}, Case{"Declared", true}, Case{"Owner::OutOfLine", true},
+                          Case{"Owner::Owner", true}, Case{"Owner::Idle", true}, Case{"Owner::push", true},
+                          Case{"Called", false}, Case{"Assigned", false}, Case{"Branch", false}, Case{"Tested", false},
+                          Case{"Stepped", false}, Case{"Owner::pop", false}, Case{"Owner::Other", false},
+                          Case{"Stranger::Idle", false}, Case{"Define", false}})
+        EXPECT_EQ(DeclaresRoutine(source, c.name), c.declared) << c.name;
+}
+
+// One row of the key path's tables: the file, the routines, the guide's line.
+struct RoadRow {
+    std::string file;
+    std::vector<std::string> routines;
+    int line = 0;
+};
+
+// The rows of every table under "## The road of a key press" (its
+// subsections too, up to the next section): | step | `file` | `routines` | what |.
+std::vector<RoadRow> KeyPathRows(const std::string& guide) {
+    std::vector<RoadRow> rows;
+    bool inside = false;
+    int number = 0;
+    for (const std::string& line : Lines(guide)) {
+        ++number;
+        if (line.rfind("## ", 0) == 0) inside = line == "## The road of a key press";
+        if (!inside || line.rfind("|", 0) != 0) continue;
+        std::vector<std::string> cells;
+        std::istringstream in(line.substr(1));
+        for (std::string cell; std::getline(in, cell, '|');) cells.push_back(cell);
+        if (cells.size() < 3) continue;
+        std::vector<std::string> file = Backticked(cells[1]);
+        if (file.size() != 1) continue;  // the header and the rule under it
+        rows.push_back({file[0], Backticked(cells[2]), number});
+    }
+    return rows;
+}
+
+TEST(GuideTest, TheKeyPathNamesRealFilesAndFunctions) {
+    const std::vector<RoadRow> rows = KeyPathRows(scratch::ReadFile(kGuide));
+    ASSERT_GE(rows.size(), 40u) << "the key path's tables are not in " << kGuide;
+    const std::regex routineName(R"([A-Za-z_]\w*(::[A-Za-z_]\w*)?)");
+    std::set<std::string> folders;
+    for (const RoadRow& row : rows) {
+        SCOPED_TRACE("docs/DEVELOPING.md:" + std::to_string(row.line) + ": " + row.file);
+        ASSERT_TRUE(fs::is_regular_file(kSource / row.file)) << "no such file";
+        const std::string source = scratch::ReadFile(kSource / row.file);
+        EXPECT_FALSE(row.routines.empty()) << "a row names no routine";
+        for (const std::string& name : row.routines) {
+            ASSERT_TRUE(std::regex_match(name, routineName)) << "'" << name << "' is no routine's name";
+            EXPECT_TRUE(DeclaresRoutine(source, name)) << name << " is neither defined nor declared there";
+        }
+        folders.insert(fs::path(row.file).parent_path().string());
+    }
+    // The road goes through every layer, down to the machine and back.
+    for (const char* folder : {"host/window", "host", "platform/kit", "platform/machine", "core", "bank", "sound", "editor"})
+        EXPECT_TRUE(folders.count(folder)) << "the key path passes through no file of " << folder << "/";
+}
+
+// A path of the source tree: its first folder is one of the tree's.
+bool NamesSourcePath(const std::string& word) {
+    static const std::set<std::string> kFolders = {".ci",  "assets", "bank",    "bench", "core",  "docs",  "editor",
+                                                   "examples", "fuzz", "host", "platform", "scripts", "sound", "tests",
+                                                   "tools"};
+    const size_t slash = word.find('/');
+    return slash != std::string::npos && word.find_first_of(" \t'`") == std::string::npos &&
+           kFolders.count(word.substr(0, slash));
+}
+
+// Whether the path is there: a folder for a path that ends in "/", at least
+// one file for a last part with "*" in it, else the file.
+bool PathThere(const std::string& path) {
+    const fs::path p = kSource / path;
+    if (path.back() == '/') return fs::is_directory(p);
+    const std::string last = p.filename().string();
+    if (last.find('*') == std::string::npos) return fs::exists(p);
+    std::string pattern;
+    for (char c : last) pattern += c == '*' ? std::string("[^/]*") : c == '.' ? std::string("\\.") : std::string(1, c);
+    const std::regex glob(pattern);
+    if (!fs::is_directory(p.parent_path())) return false;
+    for (const auto& e : fs::directory_iterator(p.parent_path()))
+        if (std::regex_match(e.path().filename().string(), glob)) return true;
+    return false;
+}
+
+TEST(GuideTest, EveryPathTheDevelopersGuideNamesIsThere) {
+    int paths = 0;
+    for (std::string word : Backticked(scratch::ReadFile(kGuide))) {
+        if (word.size() > 2 && word.front() == '"' && word.back() == '"') word = word.substr(1, word.size() - 2);
+        if (!NamesSourcePath(word)) continue;
+        ++paths;
+        EXPECT_TRUE(PathThere(word)) << "docs/DEVELOPING.md names " << word << ", which is not in the tree";
+    }
+    EXPECT_GE(paths, 100);
 }
 
 }  // namespace

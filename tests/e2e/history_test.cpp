@@ -367,6 +367,28 @@ TEST_F(HistoryRun, TheQuitQuestionTellsOfUnsavedChanges) {
     }
 }
 
+// A failed save leaves its longer message on row 24: the quit question's
+// line stands there whole, with nothing of the message behind it, and a no
+// leaves the row empty, in Japanese and in English.
+TEST_F(HistoryRun, TheQuitQuestionsLineCoversALongerMessageBeforeIt) {
+    // A folder under the backup's name: the save cannot move the old file there.
+    fs::create_directory(Path("TWO.BAK"));
+    const std::string failedSave = Stroke(1, 100, 5, 60) + kSave + "key ESC\nwait 5\n";
+    struct Case { const char* name; std::vector<std::string> words; std::string more; std::string row24; };
+    const Case cases[] = {
+        {"the question", {"TWO.JUB"}, "", kQuitLine},
+        {"the question answered no", {"TWO.JUB"}, "key n\nwait 5\n", ""},
+        {"the question in English", {"TWO.JUB", "-e"}, "", "    Changes are not saved"},
+        {"the question in English answered no", {"TWO.JUB", "-e"}, "key n\nwait 5\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Outcome r = Start(failedSave + c.more, c.words);
+        ASSERT_TRUE(r.unsaved()) << "the save did not fail";
+        EXPECT_EQ(r.row(24), c.row24);
+    }
+}
+
 // The load list opened with unsaved changes says on row 24 that a load
 // drops them, until it closes.
 TEST_F(HistoryRun, TheLoadListTellsOfUnsavedChanges) {

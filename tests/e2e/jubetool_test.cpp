@@ -556,6 +556,29 @@ TEST_F(JubetoolTest, WavOfAnEmptyEffectHoldsNoSoundAndWrongWordsAreRefused) {
     EXPECT_FALSE(Exists("x.wav"));
 }
 
+// The commands whose result is what they print fail when standard output
+// does not take it (a full disk): the status says so, and so does a line on
+// standard error.
+TEST_F(JubetoolTest, OutputThatCannotBeWrittenIsAFailure) {
+    WriteFile("A.JUB", kSample);
+    struct Case { const char* name; std::string words; };
+    const Case cases[] = {
+        {"dump", "dump A.JUB"},
+        {"header", "header A.JUB"},
+        {"check", "check A.JUB"},
+        {"help", "--help"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string command = "cd '" + dir_ + "' && '" JUBE_BUILD_DIR "/jubetool' " + c.words + " >/dev/full 2>'" +
+                                    dir_ + "/.err'";
+        const int raw = std::system(command.c_str());
+        EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 74);
+        EXPECT_EQ(ReadFile(".err"), "jubetool: standard output: cannot write what the command printed\n");
+    }
+    EXPECT_EQ(ReadFile("A.JUB"), kSample);
+}
+
 TEST_F(JubetoolTest, HelpListsEveryCommand) {
     Outcome run = Jubetool({"--help"});
     EXPECT_EQ(run.status, 0);

@@ -3,6 +3,7 @@
 #include "bank/bank_file.h"
 #include "bank/load_dialog.h"
 #include "bank/load_save.h"
+#include "core/program_state.h"
 #include "tests/unit/bank_fixture.h"
 
 #include <functional>
@@ -407,6 +408,30 @@ TEST_F(LoadSaveTest, AnOpenRequestLoadsAsAChoiceInTheLoadListDoes) {
         EXPECT_EQ(TextRow(24), c.row24);
         EXPECT_FALSE(TakeOpenRequest()) << "taken once";
     }
+}
+
+// What a run leaves behind (a bank marked saved, a save's note, an open
+// request not taken yet) is gone after ResetProgramState: the next run
+// starts on a new bank with nothing unsaved, no note and no request.
+TEST_F(LoadSaveTest, TheProgramsResetForgetsTheLastRunsFilesAndRequests) {
+    WriteFile("X.BAK", kOldFile);
+    MakeBank();
+    FileFailDelete(1);
+    ASSERT_EQ(SaveBank("X.BAK"), 0);
+    ASSERT_EQ(LastSaveNote(), SaveNote::OldFileKeptIn);
+    ASSERT_FALSE(BankUnsaved());
+    std::strcpy(ChosenFileName, "B.JUB");
+    std::strcpy(OpenRequestName, "B.JUB");
+    OpenRequestResult = 0;
+
+    ResetProgramState();
+    Bank.CommentBuffer = store_;
+    EXPECT_FALSE(BankUnsaved()) << "an empty bank differs from the last run's";
+    EXPECT_EQ(LastSaveNote(), SaveNote::None);
+    EXPECT_STREQ(ChosenFileName, "");
+    EXPECT_EQ(OpenRequestResult, -1);
+    EXPECT_FALSE(TakeOpenRequest()) << "the last run's request was taken";
+    EXPECT_STREQ(Bank.BankFileName, "");
 }
 
 TEST_F(LoadSaveTest, TheTitleStaysInsideItsStrip) {
