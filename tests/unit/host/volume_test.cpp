@@ -54,6 +54,10 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"CtrlShiftEquals", SDL_KEYDOWN, SDLK_EQUALS, KMOD_LCTRL | KMOD_LSHIFT, 1},
                       KeyCase{"CtrlPlus", SDL_KEYDOWN, SDLK_PLUS, KMOD_LCTRL, 1},
                       KeyCase{"CtrlKeypadPlus", SDL_KEYDOWN, SDLK_KP_PLUS, KMOD_LCTRL | KMOD_NUM, 1},
+                      // A Japanese keyboard types = with SHIFT and its - key, + with SHIFT and ;
+                      KeyCase{"CtrlEqualsOnAJapaneseKeyboard", SDL_KEYDOWN, SDLK_MINUS, KMOD_LCTRL | KMOD_LSHIFT, 1},
+                      KeyCase{"CtrlPlusOnAJapaneseKeyboard", SDL_KEYDOWN, SDLK_SEMICOLON, KMOD_LCTRL | KMOD_RSHIFT, 1},
+                      KeyCase{"CtrlSemicolon", SDL_KEYDOWN, SDLK_SEMICOLON, KMOD_LCTRL, 0},
                       KeyCase{"MinusAlone", SDL_KEYDOWN, SDLK_MINUS, KMOD_NONE, 0},
                       KeyCase{"ShiftMinus", SDL_KEYDOWN, SDLK_MINUS, KMOD_LSHIFT, 0},
                       KeyCase{"CtrlAltMinus", SDL_KEYDOWN, SDLK_MINUS, KMOD_LCTRL | KMOD_LALT, 0},
