@@ -122,7 +122,10 @@ void MachineClock::RunWhileResting() {
     if (!resting_) return;
     using namespace std::chrono;
     uint64_t us = uint64_t(duration_cast<microseconds>(Clock::now() - restSince_).count());
-    uint64_t t = restTick_ + us * gMachine.clock_hz() / 1000000u;
+    // Whole seconds apart: the product would overflow after 87 days of rest
+    // (or of a run without a device, which always rests).
+    const uint64_t hz = gMachine.clock_hz();
+    uint64_t t = restTick_ + us / 1000000u * hz + us % 1000000u * hz / 1000000u;
     if (t > gMachine.now.load()) gMachine.advance_to(t);
     std::vector<Speaker::Change> changes = TakeSpeakerChanges(gMachine);
     if (!device_ || stopping_) return;

@@ -37,9 +37,13 @@ HostKey ToHostKey(const SDL_Keysym& k) {
 
 int VolumeKeySteps(const SDL_KeyboardEvent& k) {
     if (k.type != SDL_KEYDOWN || !(k.keysym.mod & KMOD_CTRL) || (k.keysym.mod & (KMOD_ALT | KMOD_GUI))) return 0;
+    // SDL names a key by what it types without SHIFT; a Japanese keyboard
+    // types = with SHIFT on its - key and + with SHIFT on its ; key.
+    const bool shift = (k.keysym.mod & KMOD_SHIFT) != 0;
     switch (k.keysym.sym) {
-    case SDLK_MINUS:
+    case SDLK_MINUS: return shift ? 1 : -1;
     case SDLK_KP_MINUS: return -1;
+    case SDLK_SEMICOLON: return shift ? 1 : 0;
     case SDLK_EQUALS:
     case SDLK_PLUS:
     case SDLK_KP_PLUS: return 1;

@@ -12,7 +12,7 @@ class Window;
 
 // The window's own keys for the volume, which the editor never sees: Ctrl+-
 // lowers it a step (-1), Ctrl+= or Ctrl++ raises it (+1), on the main keys or
-// the keypad; 0 for any other key. On the PC-9801 these keys type nothing
+// the keypad, as a US or a Japanese keyboard types them; 0 for any other key. On the PC-9801 these keys type nothing
 // that the editor takes.
 int VolumeKeySteps(const SDL_KeyboardEvent& k);
 

@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <charconv>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -41,19 +40,32 @@ std::string SettingsPath() {
 Settings SettingsFile::Load(std::string& complaint) const {
     Settings s;
     if (path_.empty()) return s;
-    std::FILE* f = std::fopen(path_.c_str(), "rb");
-    if (!f) {
-        if (errno != ENOENT) complaint = "cannot read the settings file " + path_ + " (" + std::strerror(errno) + "); it is ignored";
+    auto unreadable = [&](const char* why) {
+        complaint = "cannot read the settings file " + path_ + " (" + why + "); it is ignored";
         return s;
-    }
+    };
+    // Opened without waiting and read only when it is a file: a named pipe
+    // in its place would hold up the start.
+    int fd = open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? s : unreadable(std::strerror(errno));
+    struct stat st;
+    const char* notFile = fstat(fd, &st) != 0 ? std::strerror(errno)
+                          : S_ISDIR(st.st_mode) ? std::strerror(EISDIR)
+                          : !S_ISREG(st.st_mode) ? "not a file"
+                                                 : nullptr;
     std::string text(kMostBytes + 1, '\0');
-    size_t n = std::fread(text.data(), 1, text.size(), f);
-    int error = std::ferror(f) ? errno : 0;
-    std::fclose(f);
-    if (error) {
-        complaint = "cannot read the settings file " + path_ + " (" + std::strerror(error) + "); it is ignored";
-        return s;
+    size_t n = 0;
+    int error = 0;
+    while (!notFile && n < text.size()) {
+        ssize_t got = read(fd, text.data() + n, text.size() - n);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) error = errno;
+        if (got <= 0) break;
+        n += size_t(got);
     }
+    close(fd);
+    if (notFile) return unreadable(notFile);
+    if (error) return unreadable(std::strerror(error));
     text.resize(n);
     auto damaged = [&](int line, const char* why) {
         complaint = "the settings file " + path_ + " is damaged (line " + std::to_string(line) + ": " + why +
@@ -93,14 +105,16 @@ bool SettingsFile::Save(const Settings& s, std::string& complaint) const {
         return false;
     }
     std::string dir = path_.substr(0, path_.rfind('/'));
-    std::string temp = path_ + ".new";
+    // A temporary name of this save's own: two runs that save at once each
+    // put a whole file in place, never one written into by both.
+    std::string temp = path_ + ".XXXXXX";
     auto fail = [&](const std::string& what) {
         complaint = "cannot write the settings file " + path_ + " (" + what + ")";
         return false;
     };
     if (!MakeFolders(dir)) return fail(std::strerror(errno));
     std::string text = "# jube's settings, kept by jube\nvolume=" + std::to_string(s.volume) + "\n";
-    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    int fd = mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return fail(std::strerror(errno));
     bool whole = write(fd, text.data(), text.size()) == ssize_t(text.size());
     int error = whole ? 0 : errno;

@@ -20,7 +20,8 @@ public:
     // that cannot be read, or that is damaged, is ignored: the defaults,
     // and `complaint` says so in one line.
     Settings Load(std::string& complaint) const;
-    // Writes the settings whole (a new file put in place of the old),
+    // Writes the settings whole (a new file of a name of its own put in
+    // place of the old, so that saves at once from two runs never mix),
     // making the folders it needs. False with the reason in `complaint`.
     bool Save(const Settings& s, std::string& complaint) const;
     const std::string& path() const { return path_; }

@@ -143,7 +143,10 @@ void WindowHost::Present() {
         ComposeChangedRows(gMachine, rows_, rgb_.data());
         window_.Present(rgb_.data(), rows_);
         calledVideo_ = true;
-    } else if (refresh_) {
+    }
+    // A window exposed has lost all of its picture, not only the rows that
+    // changed meanwhile.
+    if (refresh_) {
         window_.Refresh();
         calledVideo_ = true;
     }

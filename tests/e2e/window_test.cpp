@@ -562,6 +562,59 @@ private:
     Display* d_;
     unsigned long w_;
 };
+
+// Another window over the lower half of the picture goes away while the
+// picture changes (a key chooses another effect, which is drawn over a few
+// retraces), at several moments of the drawing: each time the half
+// uncovered is drawn again, and the window shows the headless host's
+// picture.
+TEST_F(WindowTest, APartUncoveredWhileThePictureChangesIsDrawnAgain) {
+    WriteTwoEffects();
+    StartJube({"--scale", "1", "TWO.JUB"});
+    Geometry g = FindWindow();
+    ASSERT_NE(g.id, 0u) << WhyNoWindow();
+    std::string id = std::to_string(g.id);
+    Xdo("windowmove --sync " + id + " 0 0");
+    Xdo("mousemove --window " + id + " 300 100");
+    Measure(g);
+    ASSERT_EQ(g.w * 10000 + g.h, 640 * 10000 + 400);
+    // The editor's screen with effect 2 chosen, then effect 1 again.
+    Image chosen[2];
+    for (int k = 0; k < 2; ++k) {
+        std::ofstream(dir_ / "headless.txt")
+            << "move 300 100\nkey 2\nwait 30\n" << (k ? "key 1\nwait 30\n" : "") << "shot headless.png\nclose\nclose\n";
+        Child h;
+        h.Start({kBuild + "/jube-headless", "--script", "headless.txt", "TWO.JUB"}, dir_, {}, dir_ / "headless.log");
+        ASSERT_EQ(h.Wait(60s), 0) << ReadFile(dir_ / "headless.log");
+        ASSERT_TRUE(ReadPng(dir_ / "headless.png", chosen[k]));
+    }
+    Display* d = XOpenDisplay(display_.c_str());
+    ASSERT_NE(d, nullptr);
+    XSetWindowAttributes a{};
+    a.override_redirect = True;
+    a.background_pixel = WhitePixel(d, DefaultScreen(d));
+    ::Window cover = XCreateWindow(d, DefaultRootWindow(d), g.x, g.y + 200, 640, 200, 0, CopyFromParent, InputOutput,
+                                   CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
+    KeySender sender(display_, g.id);
+    ASSERT_TRUE(sender.ok());
+    for (int k = 0; k < 8; ++k) {
+        SCOPED_TRACE("uncovered " + std::to_string(10 * k) + " ms after the key");
+        XMapRaised(d, cover);
+        XSync(d, False);
+        Image img;
+        for (int i = 0; i < 100 && !(CaptureWindow(g, img) && img.rgb32(10, 300) == 0xFFFFFF); ++i)
+            std::this_thread::sleep_for(20ms);
+        ASSERT_EQ(img.rgb32(10, 300), 0xFFFFFFu) << "the covering window did not show";
+        sender.Send(k % 2 ? "1" : "2");
+        std::this_thread::sleep_for(std::chrono::milliseconds(10 * k));
+        XUnmapWindow(d, cover);
+        XSync(d, False);
+        EXPECT_EQ(WaitForPicture(g, chosen[k % 2]), "");
+    }
+    XDestroyWindow(d, cover);
+    XCloseDisplay(d);
+    EXPECT_EQ(EndWithEscape(), 0) << ReadFile(dir_ / "jube.log");
+}
 #endif
 
 // Closing the window asks the editor to close: its main screen asks the quit

@@ -4,11 +4,18 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "input_map.h"
 #include "settings.h"
@@ -47,6 +54,10 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"CtrlShiftEquals", SDL_KEYDOWN, SDLK_EQUALS, KMOD_LCTRL | KMOD_LSHIFT, 1},
                       KeyCase{"CtrlPlus", SDL_KEYDOWN, SDLK_PLUS, KMOD_LCTRL, 1},
                       KeyCase{"CtrlKeypadPlus", SDL_KEYDOWN, SDLK_KP_PLUS, KMOD_LCTRL | KMOD_NUM, 1},
+                      // A Japanese keyboard types = with SHIFT and its - key, + with SHIFT and ;
+                      KeyCase{"CtrlEqualsOnAJapaneseKeyboard", SDL_KEYDOWN, SDLK_MINUS, KMOD_LCTRL | KMOD_LSHIFT, 1},
+                      KeyCase{"CtrlPlusOnAJapaneseKeyboard", SDL_KEYDOWN, SDLK_SEMICOLON, KMOD_LCTRL | KMOD_RSHIFT, 1},
+                      KeyCase{"CtrlSemicolon", SDL_KEYDOWN, SDLK_SEMICOLON, KMOD_LCTRL, 0},
                       KeyCase{"MinusAlone", SDL_KEYDOWN, SDLK_MINUS, KMOD_NONE, 0},
                       KeyCase{"ShiftMinus", SDL_KEYDOWN, SDLK_MINUS, KMOD_LSHIFT, 0},
                       KeyCase{"CtrlAltMinus", SDL_KEYDOWN, SDLK_MINUS, KMOD_LCTRL | KMOD_LALT, 0},
@@ -59,6 +70,12 @@ class SettingsFileTest : public ::testing::Test {
 protected:
     scratch::Dir dir_{"jube-settings"};
     std::string Path() const { return dir_.path() + "/config/jube/settings"; }
+    // What the settings' folder holds.
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir_.path() + "/config/jube")) names.push_back(e.path().filename());
+        return names;
+    }
     void Write(const std::string& text) {
         fs::create_directories(dir_.path() + "/config/jube");
         std::ofstream(Path(), std::ios::binary) << text;
@@ -76,7 +93,7 @@ TEST_F(SettingsFileTest, IsWrittenAndReadBack) {
         EXPECT_EQ(file.Load(complaint).volume, volume);
         EXPECT_EQ(complaint, "");
     }
-    EXPECT_FALSE(fs::exists(Path() + ".new"));
+    EXPECT_EQ(Names(), std::vector<std::string>{"settings"}) << "a temporary file was left";
 }
 
 struct FileCase {
@@ -136,6 +153,68 @@ TEST_F(SettingsFileTest, UnreadableOrUnwritableIsSaidInOneLine) {
     SettingsFile under(dir_.path() + "/file/jube/settings");
     EXPECT_FALSE(under.Save(Settings{10}, complaint));
     EXPECT_EQ(complaint.find("cannot write the settings file"), 0u) << complaint;
+}
+
+// Something in the file's place that is not a file (a named pipe nobody
+// writes to) is passed over at once with one line: the start never waits
+// on it.
+TEST_F(SettingsFileTest, ANamedPipeInItsPlaceIsPassedOverAtOnce) {
+    fs::create_directories(dir_.path() + "/config/jube");
+    ASSERT_EQ(mkfifo(Path().c_str(), 0600), 0);
+    std::string complaint;
+    auto volume = std::async(std::launch::async, [&] { return SettingsFile(Path()).Load(complaint).volume; });
+    if (volume.wait_for(std::chrono::seconds(2)) != std::future_status::ready) {
+        ADD_FAILURE() << "the load waits on the pipe";
+        // A writer that comes and goes lets the waiting load end.
+        int fd = open(Path().c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) close(fd);
+        volume.wait();
+        return;
+    }
+    EXPECT_EQ(volume.get(), 100);
+    EXPECT_EQ(complaint.find("cannot read the settings file " + Path()), 0u) << complaint;
+    EXPECT_NE(complaint.find("it is ignored"), std::string::npos) << complaint;
+    EXPECT_EQ(complaint.find('\n'), std::string::npos);
+}
+
+// Two runs that keep their settings at the same moment: each save puts a
+// whole file of its own in place, so neither fails for the other, a reader
+// meanwhile never finds a damaged file, and no file is left beside it.
+TEST_F(SettingsFileTest, WritersAtOnceEachPutAWholeFileInPlace) {
+    SettingsFile file(Path());
+    std::string complaint;
+    ASSERT_TRUE(file.Save(Settings{5}, complaint)) << complaint;
+    std::atomic<bool> go{false};
+    std::atomic<int> failed{0};
+    std::string why;
+    auto writer = [&](int volume) {
+        SettingsFile mine(Path());
+        std::string said;
+        while (!go.load()) std::this_thread::yield();
+        for (int i = 0; i < 400; ++i)
+            if (!mine.Save(Settings{volume}, said)) {
+                if (!failed++) why = said;
+            }
+    };
+    std::thread a(writer, 5), b(writer, 100);
+    go.store(true);
+    int damaged = 0;
+    std::string seen;
+    for (int i = 0; i < 400; ++i) {
+        std::string said;
+        const int v = file.Load(said).volume;
+        if (!said.empty() || (v != 5 && v != 100)) {
+            if (!damaged++) seen = said;
+        }
+    }
+    a.join();
+    b.join();
+    EXPECT_EQ(failed.load(), 0) << why;
+    EXPECT_EQ(damaged, 0) << seen;
+    const int last = file.Load(complaint).volume;
+    EXPECT_TRUE(last == 5 || last == 100) << last;
+    EXPECT_EQ(complaint, "");
+    EXPECT_EQ(Names(), std::vector<std::string>{"settings"}) << "a temporary file was left";
 }
 
 // Where the file lives: $XDG_CONFIG_HOME/jube/, else ~/.config/jube/; a
