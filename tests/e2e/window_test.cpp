@@ -731,9 +731,9 @@ TEST_F(WindowTest, AKeyPlaysAnEffectAndAStrokeChangesItAsTheHeadlessHostDoes) {
 
 // The window's sound through a real sound server of the test's own (a
 // PulseAudio null sink): key 1 plays the current effect of 1000 Hz; key 2
-// chooses the effect of 1500 Hz (drawing it first), SPACE plays it again;
-// the sink's monitor is recorded. Each tone arrives at its pitch, and the
-// two played at once arrive within the latency measured for them: the
+// chooses the effect of 1500 Hz (sounding it before it is drawn), SPACE
+// plays it again; the sink's monitor is recorded. Each tone arrives at its
+// pitch and within the latency measured for it: the
 // host's own (one 256-frame buffer and the player's 8 ticks), the server's
 // for jube's stream and for the recording (and its 5 ms pieces), and the
 // time the key took to send.
@@ -758,13 +758,12 @@ TEST_F(WindowTest, TonesReachARealSoundServerAtTheirPitchAndInTime) {
     const long sink = server.LatencyUs("sink-inputs", "Sink Latency");
     const long record = server.LatencyUs("source-outputs", "Buffer Latency") +
                         server.LatencyUs("source-outputs", "Source Latency");
-    struct Key { sound::Clock::time_point sent, done; size_t from; int hz; bool atOnce; };
+    struct Key { sound::Clock::time_point sent, done; size_t from; int hz; };
     std::vector<Key> keys;
     const std::pair<const char*, int> typed[] = {{"1", 0}, {"2", 1}, {"space", 1}};
     for (const auto& [k, effect] : typed) {
         Key key;
         key.hz = tones[effect];
-        key.atOnce = std::string(k) != "2";
         key.from = recording.Samples();
         key.sent = sound::Clock::now();
         sender.Send(k);
@@ -792,9 +791,7 @@ TEST_F(WindowTest, TonesReachARealSoundServerAtTheirPitchAndInTime) {
         EXPECT_NEAR(pitch.hz, keys[t].hz, keys[t].hz * 0.01);
         EXPECT_GT(pitch.seconds, 0.2) << "too little of the tone without a dropout";
         EXPECT_GT(delay, 0);
-        if (keys[t].atOnce) {
-            EXPECT_LE(delay, bound);
-        }
+        EXPECT_LE(delay, bound);
     }
 #endif
 }
