@@ -755,9 +755,8 @@ TEST_F(WindowTest, TonesReachARealSoundServerAtTheirPitchAndInTime) {
     std::this_thread::sleep_for(500ms);  // the title and the first screen are up
     KeySender sender(display_, g.id);
     ASSERT_TRUE(sender.ok());
-    const long sink = server.LatencyUs("sink-inputs", "Sink Latency");
-    const long record = server.LatencyUs("source-outputs", "Buffer Latency") +
-                        server.LatencyUs("source-outputs", "Source Latency");
+    // The server's latencies, read while jube's stream is there.
+    const double latency = ToneBound(server, stream, 0);
     struct Key { sound::Clock::time_point sent, done; size_t from; int hz; };
     std::vector<Key> keys;
     const std::pair<const char*, int> typed[] = {{"1", 0}, {"2", 1}, {"space", 1}};
@@ -783,11 +782,11 @@ TEST_F(WindowTest, TonesReachARealSoundServerAtTheirPitchAndInTime) {
         ASSERT_NE(onset, std::string::npos) << "no tone " << keys[t].hz << " arrived";
         sound::Pitch pitch = sound::MeasurePitch(s, onset, onset + size_t(1.2 * sound::kRate));
         double delay = ms(recording.ArrivalOf(onset) - keys[t].sent).count();
-        double bound = 5.34 + 8.0 + double(stream + sink + record) / 1000 + 5.0 + ms(keys[t].done - keys[t].sent).count();
+        const double sending = ms(keys[t].done - keys[t].sent).count();
+        double bound = latency + sending;
         std::printf("tone %d Hz: %.2f Hz over %.2f s, %d dropouts; key to the monitor %.1f ms "
-                    "(bound %.1f: stream %.1f, sink %.1f, recording %.1f, sending %.1f)\n",
-                    keys[t].hz, pitch.hz, pitch.seconds, pitch.dropouts, delay, bound, stream / 1000.0,
-                    sink / 1000.0, record / 1000.0, ms(keys[t].done - keys[t].sent).count());
+                    "(bound %.1f: stream %.1f, sending %.1f)\n",
+                    keys[t].hz, pitch.hz, pitch.seconds, pitch.dropouts, delay, bound, stream / 1000.0, sending);
         EXPECT_NEAR(pitch.hz, keys[t].hz, keys[t].hz * 0.01);
         EXPECT_GT(pitch.seconds, 0.2) << "too little of the tone without a dropout";
         EXPECT_GT(delay, 0);
@@ -838,6 +837,8 @@ TEST_F(WindowTest, TheFirstToneAfterALongSilenceArrivesInTime) {
     std::this_thread::sleep_for(3s);
     EXPECT_EQ(AudioThreadSwitches(jube_->pid()), switches) << "the audio thread woke in the silence";
 
+    // The server's latencies, read while jube's stream is there.
+    const double latency = ToneBound(server, stream, 0);
     KeySender sender(display_, g.id);
     ASSERT_TRUE(sender.ok());
     size_t from = recording.Samples();
@@ -856,7 +857,7 @@ TEST_F(WindowTest, TheFirstToneAfterALongSilenceArrivesInTime) {
     ASSERT_NE(onset, std::string::npos) << "no tone arrived";
     sound::Pitch pitch = sound::MeasurePitch(s, onset, onset + size_t(1.2 * sound::kRate));
     double delay = ms(recording.ArrivalOf(onset) - sent).count();
-    double bound = ToneBound(server, stream, ms(done - sent).count());
+    double bound = latency + ms(done - sent).count();
     std::printf("after %.1f s of silence: %.2f Hz over %.2f s, %d dropouts; key to the monitor %.1f ms (bound %.1f)\n",
                 3.0, pitch.hz, pitch.seconds, pitch.dropouts, delay, bound);
     EXPECT_NEAR(pitch.hz, 1000, 10);
