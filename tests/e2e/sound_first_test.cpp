@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,12 +13,10 @@
 #include "tests/scratch.h"
 #include "tests/sounds.h"
 
-namespace fs = std::filesystem;
 
 namespace {
 
 const std::string kHost = JUBE_BUILD_DIR "/jube-headless";
-const fs::path kGoldenDir = fs::path(JUBE_SOURCE_DIR) / "tests" / "golden";
 // One tick of the player's timer, in microseconds (999.84 ticks a second).
 constexpr long kTickMicros = 1001;
 
@@ -45,7 +42,6 @@ protected:
         EXPECT_EQ(r.status, 124) << r.err;
         return sounds::BeeperLog(scratch::ReadFile(dir_.path() + "/beeper.log"));
     }
-    pictures::Image Shot(const std::string& name) { return pictures::ReadPng(dir_.path() + "/" + name); }
 
     scratch::Dir dir_{"jube-sound-first"};
 };
@@ -63,7 +59,6 @@ TEST_F(SoundFirst, ChoosingAnotherEffectSoundsWhenSpaceWouldAndShowsTheSameScree
         {"key 2 against SPACE", "key 2\n", "key SPACE\n"},
         {"box 2 against a click on nothing", "click 148 56\n", "click 100 30\n"},
     };
-    const fs::path golden = kGoldenDir / "choose_effect_2.png";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<Beep> replay = Play(c.replay, "replay.png");
@@ -80,13 +75,6 @@ TEST_F(SoundFirst, ChoosingAnotherEffectSoundsWhenSpaceWouldAndShowsTheSameScree
             EXPECT_TRUE(ticks == 4 || ticks == 8) << "value " << i << " sounded " << ticks << " ticks";
         }
 
-        if (std::getenv("JUBE_UPDATE_GOLDEN") && c.choose == "key 2\n")
-            fs::copy_file(dir_.path() + "/chosen.png", golden, fs::copy_options::overwrite_existing);
-        pictures::Image got = Shot("chosen.png"), want = pictures::ReadPng(golden.string());
-        ASSERT_EQ(want.w, 640) << golden;
-        ASSERT_EQ(got.w, 640);
-        int differ = 0;
-        for (size_t i = 0; i < got.rgb.size(); ++i) differ += got.rgb[i] != want.rgb[i];
-        EXPECT_EQ(differ, 0) << "bytes of the screen differ from " << golden;
+        EXPECT_EQ(pictures::AgainstGolden(dir_.path() + "/chosen.png", "choose_effect_2"), "");
     }
 }
